@@ -1,0 +1,15 @@
+# Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
+# Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
+.PHONY: run test bench format
+
+run:
+	bash scripts/run.sh
+
+test:
+	bash scripts/test.sh
+
+bench:
+	bash bench/run.sh
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
