@@ -1,0 +1,37 @@
+#include "calc/fpu.h"
+
+#include "calc/faults.h"
+
+void FpuInitialisieren() {
+    // fninit is safe only here, before any x87 register is live; everywhere else the unit is
+    // reset with fnclex + fldcw, which leaves the register stack alone.
+    asm volatile("fninit" : : : "memory");
+    x87::roh::FnclexFldcw(kSteuerwort);
+}
+
+uint16_t FpuSteuerwort() {
+    constexpr uint16_t kBelegteBits = 0x1F3F;
+    return x87::roh::Fnstcw() & kBelegteBits;
+}
+
+uint16_t FpuStatus() {
+    return x87::roh::Fnstsw();
+}
+
+void FpuSteuerwortSetzen(uint16_t word) {
+    x87::roh::FnclexFldcw(word);
+}
+
+namespace x87 {
+
+__attribute__((noinline)) void FehlerAusloesen(uint16_t status) {
+    const void* address = __builtin_return_address(0);
+    roh::FnclexFldcw(kSteuerwort);
+    if (status & kInvalid)
+        throw EInvalidOp(address);
+    if (status & kZeroDivide)
+        throw EZeroDivide(address);
+    throw EOverflow(address);
+}
+
+} // namespace x87

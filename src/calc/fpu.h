@@ -1,0 +1,180 @@
+#pragma once
+// Floating-point control of the program and the checked x87 steps of the amount arithmetic.
+//
+// The program never unmasks a hardware trap: Qt and the libraries it loads would fault inside
+// themselves. The control word keeps every exception masked, with a 64-bit significand and
+// rounding to nearest (ties to even); instead each checked step below reads the status flags of
+// its own instruction and turns them into an exception before its value can be used:
+//   IE (invalid operation, also a stack fault) -> EInvalidOp
+//   ZE (division by zero)                      -> EZeroDivide
+//   OE (overflow)                              -> EOverflow
+// Denormal operands, underflow and inexact results pass silently. Before throwing, the flags are
+// cleared and the program's control word is loaded again, so the next computation starts clean.
+//
+// Every step rounds once, to extended precision (64-bit significand), under the control word in
+// force, which for the whole run is kSteuerwort.
+
+#include <cstdint>
+
+#include "calc/extended.h"
+#include "calc/x87_asm.h"
+
+// All six exceptions masked, 64-bit precision, round to nearest, infinity control set.
+constexpr uint16_t kSteuerwort = 0x133F;
+
+// Start-up: empties the register stack, clears the flags and loads kSteuerwort. Call once, before
+// any other floating-point work (it discards whatever the x87 stack holds).
+void FpuInitialisieren();
+
+// The control word in force, its reserved bits (6, 7, 13-15) cleared: the unit reads bit 6 back
+// as 1 whatever was loaded, so the word compares equal to kSteuerwort after loading it.
+uint16_t FpuSteuerwort();
+
+// The status word; its low six bits are the exception flags (IE DE ZE OE UE PE).
+uint16_t FpuStatus();
+
+// Clears the flags and loads word as the control word. For tests and for code that must restore a
+// caller's word; the program itself keeps kSteuerwort.
+void FpuSteuerwortSetzen(uint16_t word);
+
+namespace x87 {
+
+constexpr uint16_t kInvalid = 0x0001;
+constexpr uint16_t kZeroDivide = 0x0004;
+constexpr uint16_t kOverflow = 0x0008;
+constexpr uint16_t kExceptionFlags = 0x003F;
+
+// Restores the program's floating-point state (flags cleared, kSteuerwort) and throws the failure
+// that status reports, IE before ZE before OE. Only call it with one of these bits set.
+[[noreturn]] void FehlerAusloesen(uint16_t status);
+
+// Throws when status reports IE, ZE or OE; otherwise does nothing.
+inline void Pruefen(uint16_t status) {
+    if (__builtin_expect((status & (kInvalid | kZeroDivide | kOverflow)) != 0, 0))
+        FehlerAusloesen(status);
+}
+
+inline Extended Add(Extended a, Extended b) {
+    uint16_t status;
+    Extended r = roh::Add(a, b, status);
+    Pruefen(status);
+    return r;
+}
+
+// a - b
+inline Extended Sub(Extended a, Extended b) {
+    uint16_t status;
+    Extended r = roh::Sub(a, b, status);
+    Pruefen(status);
+    return r;
+}
+
+inline Extended Mul(Extended a, Extended b) {
+    uint16_t status;
+    Extended r = roh::Mul(a, b, status);
+    Pruefen(status);
+    return r;
+}
+
+// a / b: EZeroDivide for a non-zero a and b = 0, EInvalidOp for 0/0.
+inline Extended Div(Extended a, Extended b) {
+    uint16_t status;
+    Extended r = roh::Div(a, b, status);
+    Pruefen(status);
+    return r;
+}
+
+inline Extended Chs(Extended a) {
+    uint16_t status;
+    Extended r = roh::Chs(a, status);
+    Pruefen(status);
+    return r;
+}
+
+// i, exactly.
+inline Extended Fild(int32_t i) {
+    uint16_t status;
+    Extended r = roh::Fild(i, status);
+    Pruefen(status);
+    return r;
+}
+
+// i, exactly.
+inline Extended Fild(int64_t i) {
+    uint16_t status;
+    Extended r = roh::Fild(i, status);
+    Pruefen(status);
+    return r;
+}
+
+// x rounded to the nearest int64, ties to even; EInvalidOp outside the int64 range and for an
+// infinity or NaN.
+inline int64_t Fistp(Extended x) {
+    uint16_t status;
+    int64_t i = roh::Fistp(x, status);
+    Pruefen(status);
+    return i;
+}
+
+// x rounded to the nearest integer value, ties to even.
+inline Extended Frndint(Extended x) {
+    uint16_t status;
+    Extended r = roh::Frndint(x, status);
+    Pruefen(status);
+    return r;
+}
+
+// x * 2^trunc(n); EOverflow when the result leaves the extended range, gradual underflow below it.
+inline Extended Fscale(Extended x, Extended n) {
+    uint16_t status;
+    Extended r = roh::Fscale(x, n, status);
+    Pruefen(status);
+    return r;
+}
+
+// ln u, as ln 2 (fldln2) times log2 u (fyl2x) with one rounding: EZeroDivide for u = 0,
+// EInvalidOp for u < 0.
+inline Extended Ln(Extended u) {
+    uint16_t status;
+    Extended r = roh::Fyl2x(u, roh::Fldln2(), status);
+    Pruefen(status);
+    return r;
+}
+
+// 2^x - 1 for -1 <= x <= 1.
+inline Extended F2xm1(Extended x) {
+    uint16_t status;
+    Extended r = roh::F2xm1(x, status);
+    Pruefen(status);
+    return r;
+}
+
+// log2(e) rounded to extended.
+inline Extended Fldl2e() {
+    return roh::Fldl2e();
+}
+
+inline Extended Fld1() {
+    return roh::Fld1();
+}
+
+} // namespace x87
+
+// f widened to extended; exact. A signalling NaN raises EInvalidOp.
+inline Extended LoadSingle(float f) {
+    uint16_t status;
+    Extended r = x87::roh::Flds(f, status);
+    x87::Pruefen(status);
+    return r;
+}
+
+// The single-precision store: x rounded to nearest, ties to even. EOverflow when the rounded
+// magnitude exceeds FLT_MAX (x at least 2^128 - 2^103 in magnitude); a result below the normal
+// range becomes a subnormal or zero silently. A signalling NaN raises EInvalidOp; a quiet NaN or
+// an infinity is stored as it is, as the unit does.
+inline float StoreSingle(Extended x) {
+    uint16_t status;
+    float f = x87::roh::Fstps(x, status);
+    x87::Pruefen(status);
+    return f;
+}
