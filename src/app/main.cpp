@@ -1,16 +1,15 @@
-#include <QApplication>
-#include <QWidget>
+#include <vector>
 
-#include "app/title.h"
+#include "app/application.h"
+#include "forms/spar/sparbuch.h"
+#include "forms/wechsel/wechselkurs.h"
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(TitelAusDateiname(QApplication::applicationFilePath()));
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("Sparbuch"));
-    w.move(450, 109);
-    w.resize(506, 276);
-    w.show();
-    return app.exec();
+int main(int argc, char* argv[]) {
+    // The forms in order of creation: the savings form first, which makes it the main window,
+    // then the rate dialog, which stays hidden until it is opened.
+    const std::vector<FormFactory> forms = {
+        [] { return static_cast<QWidget*>(new TSparbuch); },
+        [] { return static_cast<QWidget*>(new TWechselkurs(Sparbuch)); },
+    };
+    return RunApplication(argc, argv, forms);
 }

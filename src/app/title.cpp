@@ -2,8 +2,7 @@
 
 #include <QLocale>
 
-QString TitelAusDateiname(const QString& executablePath)
-{
+QString TitelAusDateiname(const QString& executablePath) {
     QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype stop = name.indexOf(QLatin1Char('.'));
     if (stop >= 0)
@@ -11,4 +10,19 @@ QString TitelAusDateiname(const QString& executablePath)
     if (name.size() > 1)
         name = name.left(1) + QLocale().toLower(name.mid(1));
     return name.left(255);
+}
+
+namespace {
+QString& Titel() {
+    static QString title;
+    return title;
+}
+} // namespace
+
+const QString& Anwendungstitel() {
+    return Titel();
+}
+
+void AnwendungstitelSetzen(const QString& title) {
+    Titel() = title;
 }

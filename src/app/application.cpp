@@ -1,0 +1,118 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QSessionManager>
+#include <QWidget>
+#include <stdexcept>
+
+#include "app/error_box.h"
+#include "app/fatal_error.h"
+#include "app/title.h"
+#include "calc/amount_text.h"
+#include "calc/fpu.h"
+#include "controls/dispatch.h"
+
+namespace {
+
+class SparbuchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Quit:
+            // Qt 6 would first ask every window to close and drop the request if one declines;
+            // the program's end request is never refused, and the exit sequence hides and
+            // destroys the forms itself. exit() also ends a modal loop that is running.
+            exit(0);
+            return true;
+        case QEvent::LocaleChange:
+            // Qt's notification that the user's locale settings changed: the decimal separator of
+            // every later conversion follows it. Texts already shown stay as they are.
+            TrennzeichenLesen();
+            break;
+        default:
+            break;
+        }
+        return QApplication::event(event);
+    }
+};
+
+QIcon MainIcon() {
+    QIcon icon;
+    // The drawing is used where Qt has an SVG reader; otherwise the 32 x 32 image alone.
+    icon.addFile(QString::fromLatin1(kMainIconSvg));
+    icon.addFile(QString::fromLatin1(kMainIconPng), QSize(32, 32));
+    return icon;
+}
+
+void AgreeToSessionEnd(QGuiApplication& app) {
+#if QT_CONFIG(sessionmanager)
+    // Nothing is kept and nothing is asked: the program agrees to log-out and shut-down by not
+    // cancelling, and since it has no state to restore it asks not to be restarted next session.
+    // When the session really ends Qt sends the end request, which runs the exit sequence.
+    const auto agree = [](QSessionManager& manager) {
+        manager.setRestartHint(QSessionManager::RestartNever);
+    };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, agree);
+    QObject::connect(&app, &QGuiApplication::saveStateRequest, &app, agree);
+#else
+    Q_UNUSED(app);
+#endif
+}
+
+void EndForms(std::vector<QPointer<QWidget>>& forms) {
+    for (const QPointer<QWidget>& form : forms) {
+        if (form)
+            form->hide();
+    }
+    while (!forms.empty()) {
+        delete forms.back().data();
+        forms.pop_back();
+    }
+}
+
+} // namespace
+
+int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms) {
+    FpuInitialisieren();
+    TrennzeichenLesen();
+
+    SparbuchApplication app(argc, argv);
+    std::vector<QPointer<QWidget>> created;
+    try {
+        AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
+        QGuiApplication::setWindowIcon(MainIcon());
+        QGuiApplication::setDesktopFileName(QStringLiteral("de.sparbuch.Sparbuch"));
+        // Only an end request ends the program: hiding the last window does not, and neither
+        // does the release of an event-loop lock.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QCoreApplication::setQuitLockEnabled(false);
+        AgreeToSessionEnd(app);
+        SetFailureReporter(ReportFailure);
+
+        for (const FormFactory& factory : forms) {
+            QWidget* form = factory();
+            if (!form)
+                throw std::logic_error("Ein Formular wurde nicht erzeugt");
+            created.emplace_back(form);
+        }
+    } catch (...) {
+        ShowCurrentFatalError();
+        EndForms(created);
+        return 1;
+    }
+
+    if (!created.empty() && created.front()) {
+        // Linux starts a program with no show request (no maximised or minimised start), so
+        // the main form opens in the state and at the place its design gives.
+        created.front()->show();
+        app.exec();
+    }
+    EndForms(created);
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "controls/wmdeletefilter.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "controls/tform.h"
+
+namespace {
+
+std::uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const std::uint32_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+WmDeleteFilter::WmDeleteFilter(std::uint32_t wmProtocols, std::uint32_t wmDeleteWindow)
+    : wmProtocols_(wmProtocols), wmDeleteWindow_(wmDeleteWindow) {}
+
+bool WmDeleteFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->format != 32 || client->type != wmProtocols_ ||
+        client->data.data32[0] != wmDeleteWindow_)
+        return false;
+    TForm* const mainForm = TForm::MainForm();
+    if (!mainForm || !mainForm->internalWinId() || client->window != mainForm->internalWinId())
+        return false;
+    QWidget* const modal = QApplication::activeModalWidget();
+    if (!modal || modal == mainForm)
+        return false; // not blocked: Qt delivers the close event itself
+    mainForm->Close();
+    return true;
+}
+
+void WmDeleteFilter::InstallForMainForm() {
+    // Lives as long as the process: it must not go away while Qt may still call it.
+    static WmDeleteFilter* installed = nullptr;
+    if (installed || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    installed = new WmDeleteFilter(InternAtom(connection, "WM_PROTOCOLS"),
+                                   InternAtom(connection, "WM_DELETE_WINDOW"));
+    QCoreApplication::instance()->installNativeEventFilter(installed);
+}

@@ -1,0 +1,140 @@
+"""Reads a running program's widgets through AT-SPI, the way a screen reader sees them.
+
+Contract:
+- `application(bus_address, pid, timeout)` connects this process to the accessibility bus at
+  `bus_address` and returns the `Element` of the application whose process id is `pid`, once
+  it has registered; raises `A11yError` when it does not register within `timeout` seconds.
+  libatspi keeps one bus connection per process: a later call with another address raises.
+- `Element.find(roles, name, timeout=0)` searches the subtree for the first element whose role
+  name (libatspi's spelling: "text", "entry", "check box", "push button", "frame", ...) is one of
+  `roles` (a string or a tuple) and whose accessible name is exactly `name`; with a timeout it
+  searches again until the element shows up. Returns None when there is none.
+- `Element.text()` is the whole text of the text interface; `enabled`, `sensitive`, `focused`,
+  `checked`, `showing` are read from the current state set; `role` and `name` as reported.
+
+Nothing is cached on our side and libatspi's cache is switched off for the application, so
+every read asks the program afresh: a state read right after a key press is never stale.
+"""
+
+import os
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+_connected_bus = None
+
+
+class A11yError(RuntimeError):
+    """The accessibility bus or the program did not answer as expected."""
+
+
+def _connect(bus_address):
+    global _connected_bus
+    if _connected_bus is None:
+        # libatspi reads the bus address from the environment once, at initialisation.
+        os.environ["AT_SPI_BUS_ADDRESS"] = bus_address
+        Atspi.init()
+        Atspi.set_timeout(5000, 20000)
+        _connected_bus = bus_address
+    elif _connected_bus != bus_address:
+        raise A11yError("this process is already attached to another accessibility bus")
+
+
+def application(bus_address, pid, timeout):
+    _connect(bus_address)
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            desktop = Atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(index)
+                if app is not None and app.get_process_id() == pid:
+                    app.set_cache_mask(Atspi.Cache.NONE)
+                    return Element(app)
+        except GLib.Error:
+            pass  # the registry may still be starting
+        if time.monotonic() >= deadline:
+            raise A11yError(f"process {pid} did not register with AT-SPI within {timeout:g} s")
+        time.sleep(0.1)
+
+
+class Element:
+    def __init__(self, accessible):
+        self._acc = accessible
+
+    def _call(self, method, *args):
+        try:
+            return getattr(self._acc, method)(*args)
+        except GLib.Error as error:
+            raise A11yError(f"AT-SPI call {method} failed: {error.message}") from None
+
+    @property
+    def name(self):
+        return self._call("get_name")
+
+    @property
+    def role(self):
+        return self._call("get_role_name")
+
+    def children(self):
+        return [Element(self._call("get_child_at_index", index))
+                for index in range(self._call("get_child_count"))]
+
+    def find(self, roles, name, timeout=0):
+        roles = (roles,) if isinstance(roles, str) else tuple(roles)
+        deadline = time.monotonic() + timeout
+        while True:
+            self._call("clear_cache")
+            found = self._search(roles, name)
+            if found or time.monotonic() >= deadline:
+                return found
+            time.sleep(0.1)
+
+    def _search(self, roles, name):
+        pending = [self]
+        while pending:
+            element = pending.pop(0)
+            if element.role in roles and element.name == name:
+                return element
+            pending.extend(element.children())
+        return None
+
+    def text(self):
+        iface = self._call("get_text_iface")
+        if iface is None:
+            raise A11yError(f"{self.role} {self.name!r} has no text interface")
+        try:
+            return iface.get_text(0, iface.get_character_count())
+        except GLib.Error as error:
+            raise A11yError(f"reading the text of {self.name!r} failed: {error.message}") \
+                from None
+
+    def _has(self, state):
+        self._call("clear_cache")
+        return self._call("get_state_set").contains(state)
+
+    @property
+    def enabled(self):
+        return self._has(Atspi.StateType.ENABLED)
+
+    @property
+    def sensitive(self):
+        return self._has(Atspi.StateType.SENSITIVE)
+
+    @property
+    def focused(self):
+        return self._has(Atspi.StateType.FOCUSED)
+
+    @property
+    def checked(self):
+        return self._has(Atspi.StateType.CHECKED)
+
+    @property
+    def showing(self):
+        return self._has(Atspi.StateType.SHOWING)
+
+    def __repr__(self):
+        return f"<{self.role} {self.name!r}>"

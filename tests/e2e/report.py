@@ -1,0 +1,77 @@
+"""Counts the checks of one end-to-end script and reports them the way CTest and CI read them.
+
+Contract:
+- `with checks.check("what is checked"):` runs one check. An exception inside the block
+  (a failed `expect`/`expect_equal`, a harness time-out, a lost program) fails that check with
+  its message; the block is left and the script goes on. Prints "PASS: ..." or "FAIL: ...".
+- `expect(condition, message)` and `expect_equal(actual, expected, what)` fail the current check.
+- `checks.failed` is True once any check failed; a script stops there when later checks would
+  only repeat the same cause.
+- `checks.finish()` prints "N passed, N failed" (and ", N skipped") as the last line and returns
+  the exit status: 0 when every check passed, 1 otherwise.
+- `checks.skip(reason)` prints "skipped: reason" and returns SKIPPED (77), the code CTest is
+  told to read as a skip; no check may have failed before.
+"""
+
+import contextlib
+import sys
+import traceback
+
+SKIPPED = 77
+
+
+class CheckFailed(AssertionError):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise CheckFailed(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failures = 0
+
+    @property
+    def failed(self):
+        return self.failures > 0
+
+    @contextlib.contextmanager
+    def check(self, name):
+        try:
+            yield
+        except CheckFailed as failure:
+            self._fail(name, str(failure))
+        except Exception as error:  # a harness or AT-SPI fault fails the check it hit
+            self._fail(name, f"{type(error).__name__}: {error}")
+            if not isinstance(error, RuntimeError):
+                traceback.print_exc(file=sys.stdout)
+        else:
+            self.passed += 1
+            print(f"PASS: {name}", flush=True)
+
+    def _fail(self, name, message):
+        self.failures += 1
+        print(f"FAIL: {name}: {message}", flush=True)
+
+    def note(self, text):
+        """Diagnostic text for a failure (the program's output, the windows on screen)."""
+        for line in text.rstrip().splitlines():
+            print(f"    {line}")
+
+    def finish(self):
+        print(f"{self.passed} passed, {self.failures} failed", flush=True)
+        return 1 if self.failures else 0
+
+    def skip(self, reason):
+        assert not self.failed, "a failed run is not a skip"
+        print(f"skipped: {reason}")
+        print(f"{self.passed} passed, 0 failed, 1 skipped", flush=True)
+        return SKIPPED

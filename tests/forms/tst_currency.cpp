@@ -1,0 +1,284 @@
+// The rate dialog and the output currency switch, with every box answered and counted.
+
+#include "form_fixture.h"
+
+#include "calc/extended.h"
+
+#include <functional>
+
+class TestCurrency : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void conversions_data();
+    void conversions();
+    void selectingTheSelectedCurrencyChangesNothing();
+    void emptiedRateGivesTwoMessagesAndZeros();
+    void zeroRateDividingZeroFaultsAndKeepsCaptions();
+    void neverOpenedDialogReadsHalf();
+    void rateReadAsNearestSingle();
+    void clearingRateCharacterByCharacter();
+    void rateBeyondSingleRangeFaultsAtEveryRead();
+    void dialogOpensModalAndKeepsFocus();
+    void waysOfClosing_data();
+    void waysOfClosing();
+    void escAndEnterLeaveDialogOpen();
+    void reopeningKeepsTextWithoutMessage();
+
+private:
+    // Opens the rate dialog with its button and runs body inside its modal loop; the dialog is
+    // closed with its close button afterwards unless body closed it.
+    void WithDialog(const std::function<void()>& body);
+    void SelectCurrency(int item);
+    std::unique_ptr<Forms> f;
+    std::unique_ptr<BoxWatchdog> dog;
+};
+
+void TestCurrency::init() {
+    f = std::make_unique<Forms>();
+    dog = std::make_unique<BoxWatchdog>();
+    QVERIFY(f->Active());
+}
+
+void TestCurrency::cleanup() {
+    dog.reset();
+    f.reset();
+}
+
+void TestCurrency::WithDialog(const std::function<void()>& body) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(f->wechsel->isActiveWindow());
+        body();
+        ran = true;
+        if (f->wechsel->ModalResult() == mrNone)
+            f->wechsel->BBtSchiessen->click();
+    });
+    f->spar->BtWechselkurs->click();
+    QVERIFY(ran);
+    QVERIFY(!f->wechsel->isVisible());
+}
+
+void TestCurrency::SelectCurrency(int item) {
+    QAbstractButton* button = f->spar->RGWaehrung->Item(item);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+    QCOMPARE(f->spar->RGWaehrung->ItemIndex(), item);
+}
+
+void TestCurrency::conversions_data() {
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("compound");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("euro");
+    QTest::addColumn<QStringList>("backInDM");
+    QTest::newRow("end capital, simple: 1000/1500 -> 500/750 -> 1000/1500")
+        << 1 << false << "1000" << QStringList{"1000", "1500"} << QStringList{"500", "750"}
+        << QStringList{"1000", "1500"};
+    QTest::newRow("start capital, simple: 1333,33/2000 -> 666,67/1000 -> 1333,34/2000,01")
+        << 0 << false << "2000" << QStringList{"1333,33", "2000"} << QStringList{"666,67", "1000"}
+        << QStringList{"1333,34", "2000,01"};
+    QTest::newRow("end capital, compound: 1000/1628,89 -> 542,96/884,42 -> 1179,23/1920,84")
+        << 1 << true << "1000" << QStringList{"1000", "1628,89"} << QStringList{"542,96", "884,42"}
+        << QStringList{"1179,23", "1920,84"};
+}
+
+void TestCurrency::conversions() {
+    QFETCH(int, direction);
+    QFETCH(bool, compound);
+    QFETCH(QString, input);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, euro);
+    QFETCH(QStringList, backInDM);
+    TSparbuch& s = *f->spar;
+    if (direction == 0)
+        QTest::mouseClick(s.RGBerechnung->Item(0), Qt::LeftButton, {}, QPoint(5, 11));
+    f->Type(direction == 0 ? s.EdEndkapital : s.EdAnfangskapital, input);
+    f->Type(s.EdZinssatz, "5");
+    s.SEdLaufzeit->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(s.SEdLaufzeit, Qt::Key_Up);
+    if (compound)
+        QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
+    QCOMPARE(QStringList({s.EdAnfangskapital->Text(), s.EdEndkapital->Text()}), before);
+
+    SelectCurrency(1);
+    QCOMPARE(QStringList({s.EdAnfangskapital->Text(), s.EdEndkapital->Text()}), euro);
+    QCOMPARE(s.LbDM1->Caption(), QStringLiteral("Euro"));
+    QCOMPARE(s.LbDM2->Caption(), QStringLiteral("Euro"));
+    SelectCurrency(0);
+    QCOMPARE(QStringList({s.EdAnfangskapital->Text(), s.EdEndkapital->Text()}), backInDM);
+    QCOMPARE(s.LbDM1->Caption(), QStringLiteral("DM"));
+    QCOMPARE(s.LbDM2->Caption(), QStringLiteral("DM"));
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestCurrency::selectingTheSelectedCurrencyChangesNothing() {
+    TSparbuch& s = *f->spar;
+    SelectCurrency(0);
+    QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0,00"));
+    QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0,00"));
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestCurrency::emptiedRateGivesTwoMessagesAndZeros() {
+    TSparbuch& s = *f->spar;
+    f->Type(s.EdAnfangskapital, "1000");
+    WithDialog([&] {
+        f->wechsel->EdEingabeWechselkurs->selectAll();
+        QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Backspace);
+    });
+    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+    SelectCurrency(1);
+    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!", "msg:Ungültiger Wert!"}));
+    QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0"));
+    QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
+    QCOMPARE(s.LbDM1->Caption(), QStringLiteral("Euro"));
+    QCOMPARE(s.LbDM2->Caption(), QStringLiteral("Euro"));
+}
+
+void TestCurrency::zeroRateDividingZeroFaultsAndKeepsCaptions() {
+    TSparbuch& s = *f->spar;
+    SelectCurrency(1);
+    QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0"));
+    QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
+    f->wechsel->EdEingabeWechselkurs->SetText(QStringLiteral("0"));
+    QVERIFY(dog->Take().isEmpty());
+    SelectCurrency(0);
+    QCOMPARE(dog->Take(), QStringList({"box:Ungültige Gleitkommaoperation."}));
+    QCOMPARE(s.RGWaehrung->ItemIndex(), 0);
+    QCOMPARE(s.LbDM1->Caption(), QStringLiteral("Euro"));
+    QCOMPARE(s.LbDM2->Caption(), QStringLiteral("Euro"));
+}
+
+void TestCurrency::neverOpenedDialogReadsHalf() {
+    QCOMPARE(BitsOfSingle(f->wechsel->KursLesen()), BitsOfSingle(0.5f));
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestCurrency::rateReadAsNearestSingle() {
+    f->wechsel->EdEingabeWechselkurs->SetText(QStringLiteral("1,95583"));
+    // 1.95582997798919677734375 is the single nearest to 1.95583 (0x3FFA58A3)
+    QCOMPARE(BitsOfSingle(f->wechsel->KursLesen()), 0x3FFA58A3u);
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestCurrency::clearingRateCharacterByCharacter() {
+    WithDialog([&] {
+        TEdit* rate = f->wechsel->EdEingabeWechselkurs;
+        QVERIFY(rate->hasFocus());
+        rate->end(false);
+        QStringList texts;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(rate, Qt::Key_Backspace);
+            texts << rate->Text();
+            QCOMPARE(dog->seen.size(), i < 3 ? 0 : 1);
+        }
+        QCOMPARE(texts, QStringList({"0,5", "0,", "0", ""}));
+    });
+    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+}
+
+void TestCurrency::rateBeyondSingleRangeFaultsAtEveryRead() {
+    WithDialog([&] {
+        TEdit* rate = f->wechsel->EdEingabeWechselkurs;
+        rate->selectAll();
+        QTest::keyClicks(rate, "1E3");
+        QVERIFY(dog->Take().isEmpty());
+        QTest::keyClick(rate, '9');
+        QCOMPARE(dog->Take(), QStringList({"box:Gleitkommaüberlauf."}));
+        QCOMPARE(rate->Text(), QStringLiteral("1E39"));
+    });
+    TSparbuch& s = *f->spar;
+    f->Type(s.EdAnfangskapital, "1000");
+    SelectCurrency(1);
+    // the first read faults and ends the switch: captions unchanged
+    QCOMPARE(dog->Take(), QStringList({"box:Gleitkommaüberlauf."}));
+    QCOMPARE(s.LbDM1->Caption(), QStringLiteral("DM"));
+    QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("1000"));
+}
+
+void TestCurrency::dialogOpensModalAndKeepsFocus() {
+    TSparbuch& s = *f->spar;
+    s.EdZinssatz->setFocus(Qt::TabFocusReason);
+    WithDialog([&] {
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(f->wechsel.get()));
+        QCOMPARE(f->wechsel->windowTitle(), QStringLiteral("Wechselkurs"));
+        QVERIFY(f->wechsel->EdEingabeWechselkurs->hasFocus());
+        // the savings form takes no input while the dialog shows: keys and clicks are sent
+        // through its window, as the window system would deliver them
+        QTest::keyClick(s.windowHandle(), Qt::Key_7);
+        QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {},
+                          s.CBoxZinseszins->mapTo(&s, QPoint(5, 11)));
+        QVERIFY(!s.CBoxZinseszins->Checked());
+        QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("0,00"));
+        QTest::keyClick(kFocused, Qt::Key_Tab);
+        QVERIFY(f->wechsel->BBtSchiessen->hasFocus());
+    });
+    QTRY_VERIFY(s.EdZinssatz->hasFocus());
+    // the focus inside the dialog is kept for its next opening
+    WithDialog([&] { QVERIFY(f->wechsel->BBtSchiessen->hasFocus()); });
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestCurrency::waysOfClosing_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("close button click") << 0;
+    QTest::newRow("close button by Space") << 1;
+    QTest::newRow("Alt+S") << 2;
+    QTest::newRow("window close request (close box, Alt+F4)") << 3;
+}
+
+void TestCurrency::waysOfClosing() {
+    QFETCH(int, way);
+    WithDialog([&] {
+        TWechselkurs& w = *f->wechsel;
+        switch (way) {
+        case 0:
+            QTest::mouseClick(w.BBtSchiessen, Qt::LeftButton);
+            break;
+        case 1:
+            w.BBtSchiessen->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w.BBtSchiessen, Qt::Key_Space);
+            break;
+        case 2:
+            QTest::keyClick(kFocused, Qt::Key_S, Qt::AltModifier);
+            break;
+        default:
+            w.close();
+            break;
+        }
+        // the modal loop hides the dialog once this event is handled
+        QTRY_COMPARE(w.ModalResult(), mrCancel);
+    });
+    QVERIFY(f->spar->isEnabled());
+    QVERIFY(f->spar->isVisible());
+}
+
+void TestCurrency::escAndEnterLeaveDialogOpen() {
+    WithDialog([&] {
+        QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Escape);
+        QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Return);
+        QTest::qWait(20);
+        QVERIFY(f->wechsel->isVisible());
+    });
+}
+
+void TestCurrency::reopeningKeepsTextWithoutMessage() {
+    WithDialog([&] {
+        f->wechsel->EdEingabeWechselkurs->selectAll();
+        QTest::keyClicks(f->wechsel->EdEingabeWechselkurs, "x");
+    });
+    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+    const QPoint pos = f->wechsel->pos();
+    WithDialog([&] {
+        QCOMPARE(f->wechsel->EdEingabeWechselkurs->Text(), QStringLiteral("x"));
+        QCOMPARE(f->wechsel->pos(), pos);
+    });
+    QVERIFY(dog->Take().isEmpty());
+}
+
+QTEST_MAIN(TestCurrency)
+#include "tst_currency.moc"

@@ -1,0 +1,310 @@
+// The invalid-value dialog: its controls and their places, the keys and buttons that close it and
+// with which result, the keys that do not, and its modality over the rest of the program.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "../app/modal_watchdog.h"
+#include "forms/message_form.h"
+
+namespace {
+
+// How a test closes (or tries to close) the dialog.
+enum class Weg {
+    Klick,
+    Eingabe,
+    EingabeZiffernblock,
+    Leertaste,
+    W,
+    UmschaltW,
+    AltW,
+    Schliessfeld,
+    AltF4
+};
+
+QPushButton* RetryOf(QDialog* box) {
+    return box->findChild<QPushButton*>(QStringLiteral("Retry"));
+}
+
+void KlickAufRetry(QDialog* box) {
+    QPushButton* retry = RetryOf(box);
+    QVERIFY(retry);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                      retry->mapTo(box, retry->rect().center()));
+}
+
+void Schliessen(QDialog* box, Weg weg) {
+    QWindow* window = box->windowHandle();
+    switch (weg) {
+    case Weg::Klick:
+        KlickAufRetry(box);
+        break;
+    case Weg::Eingabe:
+        QTest::keyClick(window, Qt::Key_Return);
+        break;
+    case Weg::EingabeZiffernblock:
+        QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case Weg::Leertaste:
+        QTest::keyClick(window, Qt::Key_Space);
+        break;
+    case Weg::W:
+        QTest::keyClick(window, Qt::Key_W);
+        break;
+    case Weg::UmschaltW:
+        QTest::keyClick(window, Qt::Key_W, Qt::ShiftModifier);
+        break;
+    case Weg::AltW:
+        QTest::keyClick(window, Qt::Key_W, Qt::AltModifier);
+        break;
+    case Weg::Schliessfeld:
+        // What the window manager does for the close box of the title bar.
+        window->close();
+        break;
+    case Weg::AltF4:
+        QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Weg)
+
+class TestMessageForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controls();
+    void layout_iconTextButtonCentred();
+    void longText_wrapsWithinHalfTheScreen();
+    void closes_data();
+    void closes();
+    void keysThatDoNotClose_data();
+    void keysThatDoNotClose();
+    void blocksInputToOtherWindows();
+    void givesFocusBack();
+
+private:
+    ModalWatchdog dog_;
+    QWidget window_;
+    QLineEdit* edit_ = nullptr;
+    QLineEdit* other_ = nullptr;
+    QPushButton* button_ = nullptr;
+    int clicks_ = 0;
+};
+
+void TestMessageForm::initTestCase() {
+    dog_.Attach();
+    auto* layout = new QVBoxLayout(&window_);
+    edit_ = new QLineEdit(&window_);
+    other_ = new QLineEdit(&window_);
+    button_ = new QPushButton(QStringLiteral("Knopf"), &window_);
+    layout->addWidget(edit_);
+    layout->addWidget(other_);
+    layout->addWidget(button_);
+    connect(button_, &QPushButton::clicked, this, [this] { ++clicks_; });
+    window_.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window_));
+}
+
+void TestMessageForm::init() {
+    dog_.Reset();
+    window_.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window_));
+    edit_->setFocus();
+}
+
+void TestMessageForm::cleanup() {
+    QVERIFY2(dog_.Unexpected().isEmpty(), qPrintable(dog_.Unexpected().join(u'\n')));
+    QCOMPARE(dog_.Pending(), 0);
+}
+
+void TestMessageForm::controls() {
+    QPointer<QDialog> seen;
+    dog_.Expect([&](QDialog* box) {
+        seen = box;
+        QVERIFY(qobject_cast<TMessageForm*>(box));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Fehler"));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        const Qt::WindowFlags flags = box->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QCOMPARE(box->minimumSize(), box->size());
+        QCOMPARE(box->maximumSize(), box->size());
+
+        auto* image = box->findChild<QLabel*>(QStringLiteral("Image"));
+        auto* message = box->findChild<QLabel*>(QStringLiteral("Message"));
+        QPushButton* retry = RetryOf(box);
+        QVERIFY(image && message && retry);
+        QVERIFY(!image->pixmap().isNull());
+        QCOMPARE(image->size(), QSize(32, 32));
+        QCOMPARE(message->text(), QStringLiteral("Ungültiger Wert!"));
+        QVERIFY(message->wordWrap());
+        QCOMPARE(retry->text(), QStringLiteral("&Wiederholen"));
+        QVERIFY(retry->isDefault());
+        QCOMPARE(QApplication::focusWidget(), retry);
+        // The button is the only control that takes the focus.
+        for (QWidget* child : box->findChildren<QWidget*>()) {
+            if (child != retry)
+                QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
+        }
+
+        // Centred on the screen, frame included.
+        const QPoint centre = box->screen()->geometry().center();
+        QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 1);
+        KlickAufRetry(box);
+    });
+    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(dog_.Shown(), 1);
+    // Built for the call and destroyed after it.
+    QVERIFY(seen.isNull());
+}
+
+void TestMessageForm::layout_iconTextButtonCentred() {
+    TMessageForm form(QStringLiteral("Ungültiger Wert!"));
+    auto* image = form.findChild<QLabel*>(QStringLiteral("Image"));
+    auto* message = form.findChild<QLabel*>(QStringLiteral("Message"));
+    QPushButton* retry = RetryOf(&form);
+    QVERIFY(image && message && retry);
+
+    const QRect icon = image->geometry(), text = message->geometry(), button = retry->geometry();
+    // Icon at the top left margin, text right of it, button below both, all inside the dialog.
+    QVERIFY(icon.left() > 0 && icon.top() > 0);
+    QVERIFY(icon.left() < text.left() && icon.right() < text.left());
+    QVERIFY(button.top() > text.bottom() && button.top() > icon.bottom());
+    QVERIFY(form.rect().contains(icon) && form.rect().contains(text) &&
+            form.rect().contains(button));
+    // The text fits its label on one line.
+    QCOMPARE(text.width(), message->fontMetrics().horizontalAdvance(message->text()));
+    // The button in the middle across.
+    QVERIFY(qAbs(button.center().x() * 2 + 1 - form.width()) <= 2);
+    QVERIFY(button.width() >= retry->sizeHint().width());
+}
+
+void TestMessageForm::longText_wrapsWithinHalfTheScreen() {
+    const QString text = QStringLiteral("Dieser Text ist viel zu lang für eine Zeile ").repeated(8);
+    TMessageForm form(text);
+    auto* message = form.findChild<QLabel*>(QStringLiteral("Message"));
+    QVERIFY(message);
+    const int half = form.screen()->geometry().width() / 2;
+    QVERIFY(message->fontMetrics().horizontalAdvance(text) > half);
+    QVERIFY(message->width() <= half);
+    QVERIFY(message->height() >= 2 * message->fontMetrics().height());
+}
+
+void TestMessageForm::closes_data() {
+    QTest::addColumn<Weg>("weg");
+    QTest::addColumn<int>("result");
+    QTest::newRow("click on Wiederholen -> 4 (retry)") << Weg::Klick << 4;
+    QTest::newRow("Return -> 4") << Weg::Eingabe << 4;
+    QTest::newRow("keypad Enter -> 4") << Weg::EingabeZiffernblock << 4;
+    QTest::newRow("Space -> 4") << Weg::Leertaste << 4;
+    QTest::newRow("W alone -> 4") << Weg::W << 4;
+    QTest::newRow("Shift+W -> 4") << Weg::UmschaltW << 4;
+    QTest::newRow("Alt+W -> 4") << Weg::AltW << 4;
+    QTest::newRow("close box -> 2 (cancel)") << Weg::Schliessfeld << 2;
+    QTest::newRow("Alt+F4 -> 2") << Weg::AltF4 << 2;
+}
+
+void TestMessageForm::closes() {
+    QFETCH(Weg, weg);
+    QFETCH(int, result);
+    bool closedAtOnce = false;
+    dog_.Expect([&](QDialog* box) {
+        Schliessen(box, weg);
+        // No delayed click: the dialog has closed when the key or click has been handled.
+        closedAtOnce = !box->isVisible();
+    });
+    QCOMPARE(ZeigeUngueltigerWert(), result);
+    QCOMPARE(dog_.Shown(), 1);
+    QVERIFY(closedAtOnce);
+}
+
+void TestMessageForm::keysThatDoNotClose_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc -> stays open") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("X -> stays open") << int(Qt::Key_X) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W -> stays open") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    QTest::newRow("Tab -> stays open") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("F4 -> stays open") << int(Qt::Key_F4) << int(Qt::NoModifier);
+}
+
+void TestMessageForm::keysThatDoNotClose() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    bool openAfterKey = false;
+    QWidget* focusAfterKey = nullptr;
+    dog_.Expect([&](QDialog* box) {
+        QTest::keyClick(box->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        openAfterKey = box->isVisible();
+        focusAfterKey = QApplication::focusWidget();
+        if (openAfterKey) {
+            QCOMPARE(focusAfterKey, RetryOf(box));
+            KlickAufRetry(box);
+        }
+    });
+    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QVERIFY(openAfterKey);
+}
+
+void TestMessageForm::blocksInputToOtherWindows() {
+    const QPoint buttonCentre = button_->mapTo(&window_, button_->rect().center());
+    // The same input reaches the window while no dialog is open, so the check below can fail.
+    edit_->clear();
+    QTest::keyClick(window_.windowHandle(), Qt::Key_X);
+    QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, buttonCentre);
+    QCOMPARE(edit_->text(), QStringLiteral("x"));
+    QCOMPARE(clicks_, 1);
+    edit_->setFocus();
+
+    edit_->clear();
+    clicks_ = 0;
+    QString textWhileOpen;
+    int clicksWhileOpen = -1;
+    dog_.Expect([&](QDialog* box) {
+        QTest::keyClick(window_.windowHandle(), Qt::Key_X);
+        QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, buttonCentre);
+        textWhileOpen = edit_->text();
+        clicksWhileOpen = clicks_;
+        KlickAufRetry(box);
+    });
+    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(textWhileOpen, QString());
+    QCOMPARE(clicksWhileOpen, 0);
+}
+
+void TestMessageForm::givesFocusBack() {
+    other_->setText(QStringLiteral("0,50"));
+    other_->setFocus();
+    other_->setSelection(0, 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), other_);
+
+    QWidget* focusWhileOpen = nullptr;
+    dog_.Expect([&](QDialog* box) {
+        focusWhileOpen = QApplication::focusWidget();
+        Schliessen(box, Weg::Schliessfeld);
+    });
+    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrCancel);
+    QCoreApplication::processEvents();
+
+    QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != other_);
+    QCOMPARE(QApplication::activeWindow(), &window_);
+    QCOMPARE(QApplication::focusWidget(), other_);
+    QCOMPARE(other_->selectedText(), QStringLiteral("0,50"));
+}
+
+QTEST_MAIN(TestMessageForm)
+#include "tst_message_form.moc"
