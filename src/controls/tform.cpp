@@ -186,9 +186,17 @@ void TForm::RequestEnd() {
 }
 
 QFont TForm::FormFont() {
-    static const bool original =
-        QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
-    QFont font(original ? QStringLiteral("MS Sans Serif") : QStringLiteral("Sans Serif"));
+    // The designed face where it is installed; otherwise Liberation Sans, whose widths come
+    // closest to it among the free faces, so captions fit the designed control sizes; otherwise
+    // any sans-serif face.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* face : {"MS Sans Serif", "Liberation Sans"})
+            if (installed.contains(QLatin1String(face)))
+                return QString::fromLatin1(face);
+        return QStringLiteral("Sans Serif");
+    }();
+    QFont font(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
