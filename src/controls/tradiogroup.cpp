@@ -13,7 +13,7 @@ class RadioItem : public QRadioButton {
 public:
     RadioItem(TRadioGroup* group, int index, const QString& caption)
         : QRadioButton(caption, group), group_(group), index_(index) {
-        setAutoExclusive(false);
+        setAutoExclusive(true); // also what makes accessibility report a radio button
         connect(this, &QAbstractButton::clicked, this, [this] { group_->UserSelected(index_); });
     }
 

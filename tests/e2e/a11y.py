@@ -5,17 +5,32 @@ Contract:
   `bus_address` and returns the `Element` of the application whose process id is `pid`, once
   it has registered; raises `A11yError` when it does not register within `timeout` seconds.
   libatspi keeps one bus connection per process: a later call with another address raises.
+- `connect(bus_address)` makes that connection alone, before any program runs: an `EventLog`
+  opened then is known to every program that starts afterwards.
 - `Element.find(roles, name, timeout=0)` searches the subtree for the first element whose role
   name (libatspi's spelling: "text", "entry", "check box", "push button", "frame", ...) is one of
   `roles` (a string or a tuple) and whose accessible name is exactly `name`; with a timeout it
   searches again until the element shows up. Returns None when there is none.
+- `Element.find_all(roles)` lists every element of the subtree with one of those roles.
 - `Element.text()` is the whole text of the text interface; `enabled`, `sensitive`, `focused`,
-  `checked`, `showing` are read from the current state set; `role` and `name` as reported.
+  `checked`, `pressed`, `showing` are read from the current state set; `role` and `name` as
+  reported; `extents()` is (x, y, width, height) on the screen.
+- `Element.parent()` is the containing element (None above the desktop); `Element.window()`
+  the top-level window that holds the element (a child of the application).
+- `EventLog(event_types)`, a context manager, records the events of those types
+  ("object:text-changed", ...) from every application as `Event`s (type, source role and name,
+  detail1, detail2, data as text). `mark()` dispatches what has arrived and returns the count
+  recorded so far; `wait_for(predicate, timeout, since=0)` dispatches arriving events until one
+  recorded from index `since` on satisfies `predicate` and returns it, or None after `timeout`.
+  A program asks the registry which events are listened to when it starts and again on every
+  later registration, which reaches it asynchronously: a log opened before the program starts
+  is the one that cannot be missed.
 
 Nothing is cached on our side and libatspi's cache is switched off for the application, so
 every read asks the program afresh: a state read right after a key press is never stale.
 """
 
+import collections
 import os
 import time
 
@@ -41,6 +56,10 @@ def _connect(bus_address):
         _connected_bus = bus_address
     elif _connected_bus != bus_address:
         raise A11yError("this process is already attached to another accessibility bus")
+
+
+def connect(bus_address):
+    _connect(bus_address)
 
 
 def application(bus_address, pid, timeout):
@@ -79,6 +98,18 @@ class Element:
     def role(self):
         return self._call("get_role_name")
 
+    def parent(self):
+        parent = self._call("get_parent")
+        return Element(parent) if parent is not None else None
+
+    def window(self):
+        element = self
+        while True:
+            parent = element.parent()
+            if parent is None or parent.role == "application":
+                return element
+            element = parent
+
     def children(self):
         return [Element(self._call("get_child_at_index", index))
                 for index in range(self._call("get_child_count"))]
@@ -92,6 +123,18 @@ class Element:
             if found or time.monotonic() >= deadline:
                 return found
             time.sleep(0.1)
+
+    def find_all(self, roles):
+        roles = (roles,) if isinstance(roles, str) else tuple(roles)
+        self._call("clear_cache")
+        found = []
+        pending = [self]
+        while pending:
+            element = pending.pop(0)
+            if element.role in roles:
+                found.append(element)
+            pending.extend(element.children())
+        return found
 
     def _search(self, roles, name):
         pending = [self]
@@ -111,6 +154,17 @@ class Element:
         except GLib.Error as error:
             raise A11yError(f"reading the text of {self.name!r} failed: {error.message}") \
                 from None
+
+    def extents(self):
+        iface = self._call("get_component_iface")
+        if iface is None:
+            raise A11yError(f"{self.role} {self.name!r} has no component interface")
+        try:
+            rect = iface.get_extents(Atspi.CoordType.SCREEN)
+        except GLib.Error as error:
+            raise A11yError(f"reading the extents of {self.name!r} failed: {error.message}") \
+                from None
+        return rect.x, rect.y, rect.width, rect.height
 
     def _has(self, state):
         self._call("clear_cache")
@@ -133,8 +187,73 @@ class Element:
         return self._has(Atspi.StateType.CHECKED)
 
     @property
+    def pressed(self):
+        return self._has(Atspi.StateType.PRESSED)
+
+    @property
     def showing(self):
         return self._has(Atspi.StateType.SHOWING)
 
     def __repr__(self):
         return f"<{self.role} {self.name!r}>"
+
+
+Event = collections.namedtuple("Event", "type role name detail1 detail2 data")
+
+
+class EventLog:
+    def __init__(self, event_types):
+        self._types = list(event_types)
+        self._listener = None
+        self.events = []
+
+    def __enter__(self):
+        self._listener = Atspi.EventListener.new(self._record)
+        for event_type in self._types:
+            try:
+                self._listener.register(event_type)
+            except GLib.Error as error:
+                raise A11yError(f"cannot listen to {event_type}: {error.message}") from None
+        return self
+
+    def __exit__(self, *exc):
+        for event_type in self._types:
+            try:
+                self._listener.deregister(event_type)
+            except GLib.Error:
+                pass  # the bus may be gone already; the process ends with it
+        self._listener = None
+        return False
+
+    def _record(self, event):
+        # The source is asked at once: later it may show another text or be gone.
+        try:
+            role, name = event.source.get_role_name(), event.source.get_name()
+        except (GLib.Error, AttributeError):  # no source, or one already gone
+            role, name = None, None
+        data = event.any_data
+        self.events.append(Event(event.type, role, name, event.detail1, event.detail2,
+                                 data if isinstance(data, str) else repr(data)))
+
+    @staticmethod
+    def _dispatch():
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def mark(self):
+        self._dispatch()
+        return len(self.events)
+
+    def wait_for(self, predicate, timeout, since=0):
+        deadline = time.monotonic() + timeout
+        seen = since
+        while True:
+            self._dispatch()
+            for event in self.events[seen:]:
+                if predicate(event):
+                    return event
+            seen = len(self.events)
+            if time.monotonic() >= deadline:
+                return None
+            time.sleep(0.02)

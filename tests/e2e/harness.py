@@ -18,7 +18,9 @@ Contract:
   there is none). Returns the X window id, or raises `HarnessError` on timeout.
 - Keys go in as real XTEST events through xdotool: `Program.key(*names)` for key names
   ("Tab", "Up", "space", "alt+s"), `Program.type_text(text)` for characters; both go to the
-  window that has the input focus.
+  window that has the input focus. `Program.key_down(name)` and `Program.key_up(name)` press
+  and release one key on its own (the server repeats a held key unless told otherwise, see
+  x11.Connection.set_auto_repeat).
 - `Program.visible_windows()` maps the id of every visible window of the program to its title.
 - `Program.geometry()` reads the window through xwininfo; `Program.close()` sends
   WM_DELETE_WINDOW; `Program.wait_exit(timeout)` returns the exit code or None.
@@ -397,6 +399,12 @@ class Program:
     def key(self, *names):
         self.desktop.xtool("xdotool", "key", "--clearmodifiers", "--delay", str(KEY_DELAY_MS),
                            *names)
+
+    def key_down(self, name):
+        self.desktop.xtool("xdotool", "keydown", name)
+
+    def key_up(self, name):
+        self.desktop.xtool("xdotool", "keyup", name)
 
     def type_text(self, text):
         self.desktop.xtool("xdotool", "type", "--clearmodifiers", "--delay", str(KEY_DELAY_MS),

@@ -7,6 +7,9 @@ Contract:
   way a window manager's close button does: a WM_PROTOCOLS client message carrying
   WM_DELETE_WINDOW. It returns False when the server reports an error (the window is gone).
 - `Connection.window_pid(window)` reads _NET_WM_PID, or None when the window has none.
+- `Connection.set_auto_repeat(enabled)` switches the server's key auto-repeat on or off for every
+  client; False when the server refuses. A key held down through XTEST repeats like a real one,
+  which a test that holds a key while it looks at the program does not want.
 - `StartupWatcher(connection)` must be created BEFORE the program it watches starts: it listens
   for top-level windows being mapped and for drawing anywhere on the screen (DAMAGE extension on
   the root window, which reports drawing into every window below it). `wait(pid, deadline)`
@@ -107,6 +110,8 @@ _xlib.XPending.argtypes = [ctypes.c_void_p]
 _xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
 _xlib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
 _xlib.XFree.argtypes = [ctypes.c_void_p]
+_xlib.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+_xlib.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
 _xlib.XGetWindowProperty.argtypes = [
     ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int, Atom,
     ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
@@ -193,6 +198,10 @@ class Connection:
         event.client.data.l[1] = 0  # CurrentTime
         # An empty event mask delivers the message to the client that created the window.
         _xlib.XSendEvent(self._dpy, window, False, NO_EVENT_MASK, ctypes.byref(event))
+        return not self.sync()
+
+    def set_auto_repeat(self, enabled):
+        (_xlib.XAutoRepeatOn if enabled else _xlib.XAutoRepeatOff)(self._dpy)
         return not self.sync()
 
     def window_pid(self, window):

@@ -1,0 +1,143 @@
+"""Steps shared by the end-to-end scripts that work the savings form with real keys and read it
+through AT-SPI.
+
+Contract:
+- `Form(program, app)`: `program` is a harness.Program whose main window has been found
+  (`program.window`), `app` its AT-SPI application element. Every wait below is bounded by
+  STEP_TIMEOUT and fails the running check (report.CheckFailed) when it runs out.
+- `Form.field(name)`: the edit or spin field with that accessible name, kept once found;
+  `Form.text(name)` reads its text. `Form.control(roles, name)` finds any other control;
+  `Form.item(group, name)` the item of a radio group, whatever role it reports;
+  `Form.main_window()` the savings form's own window element (the dialogs have a "Schließen"
+  too).
+- `Form.windows()`: {id: title} of the program's visible windows other than the main window.
+- `Form.wait(predicate, failure, expected=())` waits until `predicate()` holds and fails with
+  `failure` (a text, or a function giving it) when it does not; it fails at once when a window
+  shows up that is neither the main window nor one of the ids in `expected`, so an error box
+  never swallows the keys meant for the form. `Form.wait_for(name, text, expected=())` waits
+  for a field to show `text`; `Form.wait_focus(element, what, expected=())` for the focus.
+- `Form.wait_window(title, expected=())` waits for a window titled `title` that is not in
+  `expected` and returns its id; `Form.wait_closed(window, expected=())` waits until that window
+  is no longer shown.
+- `Form.currency_labels()`: the captions of the labels right beside the start and the end
+  capital field, found by where they stand on the screen.
+- `enter_savings(form)`: the common start. With the start capital focused as after start-up,
+  types 1000, Tab, 5, Tab and Up ten times, waiting for each field, and checks the end capital
+  1500 (by hand: 1000 * (1 + 0.05 * 10)). Leaves the focus in the term field.
+"""
+
+import harness
+import report
+from report import expect, expect_equal
+
+STEP_TIMEOUT = 15.0
+# The term field may be a spin button or an edit; the amounts are edits.
+FIELD_ROLES = ("text", "entry", "spin button")
+# Qt reports a titled group box as a panel; AT-SPI also knows a grouping role.
+GROUP_ROLES = ("panel", "grouping")
+
+
+class Form:
+    def __init__(self, program, app):
+        self.program = program
+        self.app = app
+        self._fields = {}
+
+    # --- finding controls ----------------------------------------------------------------------
+
+    def field(self, name):
+        if name not in self._fields:
+            self._fields[name] = self.control(FIELD_ROLES, name)
+        return self._fields[name]
+
+    def text(self, name):
+        return self.field(name).text()
+
+    def control(self, roles, name, within=None):
+        found = (within or self.app).find(roles, name, timeout=STEP_TIMEOUT)
+        expect(found is not None, f"no {' or '.join(_tuple(roles))} named {name!r}")
+        return found
+
+    def main_window(self):
+        return self.field("Anfangskapital").window()
+
+    def item(self, group, name):
+        box = self.control(GROUP_ROLES, group)
+        for child in box.children():
+            if child.name == name:
+                return child
+        raise report.CheckFailed(f"the group {group!r} has no item {name!r}: "
+                                 f"{[child.name for child in box.children()]!r}")
+
+    def currency_labels(self):
+        """{field name: caption} of the label standing right beside each capital field."""
+        captions = {}
+        for name in ("Anfangskapital", "Endkapital"):
+            field = self.field(name)
+            x, y, width, height = field.extents()
+            beside = []
+            for label in field.window().find_all("label"):
+                lx, ly, lwidth, lheight = label.extents()
+                if lx >= x + width and y <= ly + lheight // 2 < y + height:
+                    beside.append((lx, label.name))
+            expect(beside, f"no label right of the field {name!r}")
+            captions[name] = min(beside)[1]
+        return captions
+
+    # --- windows and waiting -------------------------------------------------------------------
+
+    def windows(self):
+        return {window: title for window, title in self.program.visible_windows().items()
+                if window != self.program.window}
+
+    def _strays(self, expected):
+        return sorted(title for window, title in self.windows().items()
+                      if window not in expected)
+
+    def wait(self, predicate, failure, expected=()):
+        held = harness.wait_until(lambda: predicate() or self._strays(expected), STEP_TIMEOUT)
+        strays = self._strays(expected)
+        expect(not strays, f"unexpected window(s) on screen: {strays!r}")
+        if not held:
+            raise report.CheckFailed(failure() if callable(failure) else failure)
+
+    def wait_for(self, name, text, expected=()):
+        self.wait(lambda: self.text(name) == text,
+                  lambda: f"{name} shows {self.text(name)!r}, expected {text!r}", expected)
+
+    def wait_focus(self, element, what, expected=()):
+        self.wait(lambda: element.focused, f"{what} does not get the focus", expected)
+
+    def wait_window(self, title, expected=()):
+        def found():
+            return [window for window, shown in self.windows().items()
+                    if shown == title and window not in expected]
+
+        windows = harness.wait_until(found, STEP_TIMEOUT)
+        expect(windows, f"no window titled {title!r} appears; shown: "
+                        f"{sorted(self.windows().values())!r}")
+        expect_equal(len(windows), 1, f"number of new windows titled {title!r}")
+        return windows[0]
+
+    def wait_closed(self, window, expected=()):
+        self.wait(lambda: window not in self.windows(),
+                  f"the window {window:#x} is still shown", expected)
+
+
+def _tuple(roles):
+    return (roles,) if isinstance(roles, str) else tuple(roles)
+
+
+def enter_savings(form):
+    form.wait_focus(form.field("Anfangskapital"), "the start capital")
+    form.program.type_text("1000")
+    form.wait_for("Anfangskapital", "1000")
+    form.program.key("Tab")
+    form.wait_focus(form.field("Zinssatz"), "the rate")
+    form.program.type_text("5")
+    form.wait_for("Zinssatz", "5")
+    form.program.key("Tab")
+    form.wait_focus(form.field("Laufzeit"), "the term")
+    form.program.key(*["Up"] * 10)
+    form.wait_for("Laufzeit", "10")
+    expect_equal(form.text("Endkapital"), "1500", "Endkapital")
