@@ -80,6 +80,8 @@ class SpinButton : public QAbstractButton {
 public:
     SpinButton(TSpinEdit* owner, bool up) : QAbstractButton(owner), owner_(owner), up_(up) {
         setObjectName(up ? QStringLiteral("UpButton") : QStringLiteral("DownButton"));
+        // A screen reader can name and press the arrows, which have no caption of their own.
+        setAccessibleName(up ? QStringLiteral("Aufwärts") : QStringLiteral("Abwärts"));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
     }

@@ -104,6 +104,8 @@ void TestSparbuch::accessibleNamesAreLabelCaptions() {
     QCOMPARE(s.EdZinssatz->accessibleName(), QStringLiteral("Zinssatz"));
     QCOMPARE(s.SEdLaufzeit->accessibleName(), QStringLiteral("Laufzeit"));
     QCOMPARE(s.EdEndkapital->accessibleName(), QStringLiteral("Endkapital"));
+    QCOMPARE(s.SEdLaufzeit->UpButton()->accessibleName(), QStringLiteral("Aufwärts"));
+    QCOMPARE(s.SEdLaufzeit->DownButton()->accessibleName(), QStringLiteral("Abwärts"));
     QCOMPARE(f->wechsel->EdEingabeWechselkurs->accessibleName(), QStringLiteral("1 DM ="));
 }
 
