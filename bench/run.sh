@@ -1,12 +1,41 @@
 #!/usr/bin/env bash
-# `make bench`: installs what is missing, builds the release tree and runs the benchmarks.
-# Their figures are recorded in BENCHMARKS.md.
+# `make bench`: installs what is missing, builds the release tree and runs the benchmarks:
+# the amount arithmetic, start-up time, memory and instructions, keystroke-to-drawn latency, and
+# the time and instructions of one keystroke's recalculation. Their figures are recorded in
+# BENCHMARKS.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
+# The instruction counts need callgrind, which nothing else here uses.
+if ! command -v valgrind >/dev/null; then
+  echo "bench: installing valgrind"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends valgrind >/dev/null
+fi
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+echo "== Arithmetic: build/release/bench/bench_calc"
+build/release/bench/bench_calc
 
 echo "== Start-up: bash bench/startup.sh build/release/bin/Sparbuch 20"
 bash bench/startup.sh build/release/bin/Sparbuch 20
+echo "== Start-up instructions: $python -B bench/startup_callgrind.py" \
+     "--sparbuch build/release/bin/Sparbuch --bare build/bench-bare/bare"
+"$python" -B bench/startup_callgrind.py --sparbuch build/release/bin/Sparbuch \
+  --bare build/bench-bare/bare
+
+echo "== Keystroke: bash bench/keystroke.sh build/release/bin/Sparbuch 200"
+bash bench/keystroke.sh build/release/bin/Sparbuch 200
+
+echo "== Recalculation: build/release/bench/bench_recalc"
+QT_QPA_PLATFORM=offscreen build/release/bench/bench_recalc
+echo "== Recalculation instructions: bash bench/recalc_callgrind.sh" \
+     "build/release/bench/bench_recalc 2000"
+bash bench/recalc_callgrind.sh build/release/bench/bench_recalc 2000

@@ -13,18 +13,11 @@ if [ ! -x "$sparbuch" ]; then
   exit 1
 fi
 
-bare_dir=$root/build/bench-bare
-if [ ! -f "$bare_dir/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S "$root/bench/bare" -B "$bare_dir" "${generator[@]}" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$bare_dir" >/dev/null
+bare=$(bash "$root/bench/build_bare.sh")
 
 # Debian's interpreter: the harness needs nothing beyond the standard library here, but this is
 # the one the end-to-end tests use as well.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-exec "$python" -B "$root/bench/startup.py" --sparbuch "$sparbuch" --bare "$bare_dir/bare" \
+exec "$python" -B "$root/bench/startup.py" --sparbuch "$sparbuch" --bare "$bare" \
      --runs "$runs"

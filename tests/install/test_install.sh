@@ -41,6 +41,12 @@ if command -v appstreamcli >/dev/null; then
     echo "FAIL: appstreamcli rejects the metainfo"; failed=$((failed + 1))
   fi
 fi
+# No run path: an empty entry would make the dynamic linker search the current directory.
+if readelf -d "$root/usr/bin/Sparbuch" | grep -qE 'RPATH|RUNPATH'; then
+  echo "FAIL: the installed program has a run path"; failed=$((failed + 1))
+else
+  passed=$((passed + 1))
+fi
 # The 32 x 32 icon really is 32 x 32 (PNG header: width and height at bytes 16..23).
 size=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/32x32/apps/de.sparbuch.Sparbuch.png" | tr -s ' ')
 if [ "$size" = " 0 0 0 32 0 0 0 32" ]; then passed=$((passed + 1)); else echo "FAIL: icon size $size"; failed=$((failed + 1)); fi
