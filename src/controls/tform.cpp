@@ -1,6 +1,7 @@
 #include "controls/tform.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -45,9 +46,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
+// A form is a plain QWidget window, which Qt's accessibility would report as a filler; a screen
+// reader expects a frame, named by the window's caption.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TForm") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 } // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+    static const bool accessibleAsFrame = (QAccessible::installFactory(FormAccessible), true);
+    Q_UNUSED(accessibleAsFrame);
     if (!g_mainForm) {
         g_mainForm = this;
         WmDeleteFilter::InstallForMainForm();
