@@ -1,7 +1,6 @@
 // The application shell run as a whole: start-up order and settings, the forms' creation, display
 // and destruction, the end request, the locale re-read and the fatal path. Every test makes and
 // ends its own application object through RunApplication, so the test itself runs without one.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -15,11 +14,11 @@
 
 #include "app/application.h"
 #include "app/title.h"
+#include "box_recording.h"
 #include "calc/amount_text.h"
 #include "calc/faults.h"
 #include "calc/fpu.h"
 #include "controls/dispatch.h"
-#include "modal_watchdog.h"
 #include "module_map.h"
 
 namespace {
@@ -116,23 +115,6 @@ private:
     QByteArray lcAll_;
     char trennzeichen_;
 };
-
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-ModalWatchdog::Answer Record(BoxSeen* seen) {
-    return [seen](QDialog* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    };
-}
 
 enum class Art { KonvertierungImZweiten, LaufzeitImErsten, ZahlImErsten, KeinFormularImZweiten };
 

@@ -11,53 +11,13 @@
 
 #include "app/error_box.h"
 #include "app/title.h"
+#include "box_recording.h"
 #include "calc/faults.h"
 #include "controls/mousecapture.h"
-#include "modal_watchdog.h"
 
 namespace {
 
 const QString kTitel = QStringLiteral("Abcde");
-
-// What a test learns about a box before it answers it.
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    Qt::TextFormat format = Qt::AutoText;
-    Qt::LayoutDirection direction = Qt::RightToLeft;
-    Qt::WindowModality modality = Qt::NonModal;
-    QWidget* parent = nullptr;
-    QRect geometry;
-    bool active = false;
-};
-
-void ClickOk(QDialog* dialog) {
-    auto* box = qobject_cast<QMessageBox*>(dialog);
-    QVERIFY(box);
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    QVERIFY(ok);
-    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
-}
-
-ModalWatchdog::Answer Record(BoxSeen* seen) {
-    return [seen](QDialog* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = static_cast<int>(box->buttons().size());
-        seen->format = box->textFormat();
-        seen->direction = box->layoutDirection();
-        seen->modality = box->windowModality();
-        seen->parent = box->parentWidget();
-        seen->geometry = box->frameGeometry();
-        seen->active = QApplication::activeWindow() == box;
-        ClickOk(box);
-    };
-}
 
 enum class Art { Konvertierung, DivisionDurchNull, Laufzeit, KeineStdAusnahme };
 
@@ -252,30 +212,17 @@ void TestErrorBox::box_centredOnScreenOfActiveWindow() {
 }
 
 void TestErrorBox::box_blocksInputToOtherWindows() {
-    const QPoint buttonCentre = button_->mapTo(&window_, button_->rect().center());
+    InputToOtherWindow input(edit_, button_, &clicks_);
     // The same input reaches the window while no box is open, so the check below can fail.
-    edit_->clear();
-    QTest::keyClick(window_.windowHandle(), Qt::Key_X);
-    QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, buttonCentre);
+    input.SendNow();
     QCOMPARE(edit_->text(), QStringLiteral("x"));
     QCOMPARE(clicks_, 1);
-    edit_->setFocus();
 
-    edit_->clear();
-    clicks_ = 0;
-    QString textWhileOpen;
-    int clicksWhileOpen = -1;
-    dog_.Expect([&](QDialog* box) {
-        QTest::keyClick(window_.windowHandle(), Qt::Key_X);
-        QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, buttonCentre);
-        textWhileOpen = edit_->text();
-        clicksWhileOpen = clicks_;
-        ClickOk(box);
-    });
+    dog_.Expect(input.SendWhileOpen(ClickOk));
     ShowFailure("gesperrt");
     QCOMPARE(dog_.Shown(), 1);
-    QCOMPARE(textWhileOpen, QString());
-    QCOMPARE(clicksWhileOpen, 0);
+    QCOMPARE(input.textWhileOpen, QString());
+    QCOMPARE(input.clicksWhileOpen, 0);
 }
 
 void TestErrorBox::box_givesFocusAndSelectionBack() {

@@ -1,13 +1,12 @@
 // The fatal error box of a failure that escapes start-up: module and offset of the failing code,
 // the class names, the exact text and the box itself.
-#include <QAbstractButton>
 #include <QtGlobal>
 #include <QtTest>
 #include <stdexcept>
 
 #include "app/fatal_error.h"
+#include "box_recording.h"
 #include "calc/faults.h"
-#include "modal_watchdog.h"
 #include "module_map.h"
 
 namespace {
@@ -23,32 +22,6 @@ QString Hex8(uintptr_t offset) {
     return QStringLiteral("%1")
         .arg(static_cast<qulonglong>(offset), 8, 16, QLatin1Char('0'))
         .toUpper();
-}
-
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    QWidget* parent = nullptr;
-    Qt::WindowModality modality = Qt::NonModal;
-};
-
-ModalWatchdog::Answer Record(BoxSeen* seen) {
-    return [seen](QDialog* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = static_cast<int>(box->buttons().size());
-        seen->parent = box->parentWidget();
-        seen->modality = box->windowModality();
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        QVERIFY(ok);
-        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
-                          ok->mapTo(box, ok->rect().center()));
-    };
 }
 
 enum class Art { Konvertierung, UeberlaufOhneAdresse, MeldungMitPunkt, Logik, Zahl };

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "../app/modal_watchdog.h"
+#include "../app/box_recording.h"
 #include "forms/message_form.h"
 
 namespace {
@@ -260,29 +260,16 @@ void TestMessageForm::keysThatDoNotClose() {
 }
 
 void TestMessageForm::blocksInputToOtherWindows() {
-    const QPoint buttonCentre = button_->mapTo(&window_, button_->rect().center());
+    InputToOtherWindow input(edit_, button_, &clicks_);
     // The same input reaches the window while no dialog is open, so the check below can fail.
-    edit_->clear();
-    QTest::keyClick(window_.windowHandle(), Qt::Key_X);
-    QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, buttonCentre);
+    input.SendNow();
     QCOMPARE(edit_->text(), QStringLiteral("x"));
     QCOMPARE(clicks_, 1);
-    edit_->setFocus();
 
-    edit_->clear();
-    clicks_ = 0;
-    QString textWhileOpen;
-    int clicksWhileOpen = -1;
-    dog_.Expect([&](QDialog* box) {
-        QTest::keyClick(window_.windowHandle(), Qt::Key_X);
-        QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, buttonCentre);
-        textWhileOpen = edit_->text();
-        clicksWhileOpen = clicks_;
-        KlickAufRetry(box);
-    });
+    dog_.Expect(input.SendWhileOpen(KlickAufRetry));
     QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
-    QCOMPARE(textWhileOpen, QString());
-    QCOMPARE(clicksWhileOpen, 0);
+    QCOMPARE(input.textWhileOpen, QString());
+    QCOMPARE(input.clicksWhileOpen, 0);
 }
 
 void TestMessageForm::givesFocusBack() {
