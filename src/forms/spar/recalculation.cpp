@@ -1,5 +1,6 @@
 // The recalculation, the compound-interest switch and the direction switch of the savings form.
 
+#include "forms/field_value.h"
 #include "forms/message_form.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/text_bytes.h"
@@ -7,13 +8,6 @@
 #include "calc/amount_text.h"
 #include "calc/fpu.h"
 #include "calc/interest.h"
-
-namespace {
-// The text of a field read as a stored number: converted unvalidated, then rounded to single.
-float ReadStored(const TEdit* field) {
-    return StoreSingle(ZahlAusText(Bytes(field->Text())));
-}
-} // namespace
 
 bool TSparbuch::WertGueltig(const QString& text) {
     bool result = true;

@@ -1,5 +1,6 @@
 #include "forms/wechsel/wechselkurs.h"
 
+#include "forms/field_value.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/text_bytes.h"
 
@@ -49,6 +50,6 @@ float TWechselkurs::KursLesen() {
     float result = 0;
     if (!Sparbuch->WertGueltig(EdEingabeWechselkurs->Text()))
         return result;
-    result = StoreSingle(ZahlAusText(Bytes(EdEingabeWechselkurs->Text())));
+    result = ReadStored(EdEingabeWechselkurs);
     return result;
 }
