@@ -28,6 +28,7 @@ private slots:
     void toggleWithHalfTypedRateChangesNothing();
     void toggleWithInvalidComputedFieldChangesNothing();
     void focusAndInputAfterBox();
+    void pointSeparatorRejectsCommaTexts();
 
 private:
     void SetTerm(int years);
@@ -339,6 +340,23 @@ void TestRecalculation::focusAndInputAfterBox() {
     QTest::keyClicks(kFocused, "5");
     QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("-5"));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestRecalculation::pointSeparatorRejectsCommaTexts() {
+    // After the locale's separator changed to "." the initial "0,00" texts no longer convert;
+    // the fixture puts the separator back.
+    Dezimaltrennzeichen = '.';
+    TSparbuch& s = *f->spar;
+    QTest::keyClick(s.EdAnfangskapital, '1');
+    // the end capital's "0,00" fails first; the nested run then meets the rate's "0,00"
+    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!", "msg:Ungültiger Wert!"}));
+    QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
+    f->Type(s.EdZinssatz, "2.5");
+    QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1"));
+    SetTerm(1);
+    // 1.025 is stored as 1.02499997615814208984375: 102.499997... cents round to 102
+    QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1.02"));
     QVERIFY(dog->Take().isEmpty());
 }
 
