@@ -180,7 +180,8 @@ public:
         });
     }
 
-    // A change typed by the user or a term step.
+    // A write of a field's text; a change runs the recalculation nested, as the OnChange of the
+    // capital fields and the rate does.
     void Schreiben(std::string& feld, const std::string& text) {
         if (feld == text)
             return;

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ void EinfachPruefen(int32_t n, float Z, Extended F) {
                 ", the rule gives " + Hex(soll));
 }
 
-// Checks the outcome and value of FaktorZinseszins; gives whether F may be used further.
+// Checks the outcome and the value of FaktorZinseszins.
 void ZinseszinsPruefen(int32_t n, float Z, Ausgang ausgang, Extended F) {
     const std::string wo = "FaktorZinseszins(" + std::to_string(n) + ", " + Hex(Z) + ")";
     if (Z == -100.0f) {
@@ -132,10 +133,11 @@ void ZinseszinsPruefen(int32_t n, float Z, Ausgang ausgang, Extended F) {
     const Extended fehler = std::fabs(F / soll - 1.0L);
     const Extended schranke =
         (std::fabs(static_cast<Extended>(n)) + 4.0L * std::fabs(t) + 16.0L) * 0x1p-61L;
+    char text[64];
+    std::snprintf(text, sizeof text, ", relative error %.3Lg above %.3Lg", fehler, schranke);
     fuzz::FpuZuruecksetzen();
     if (!(fehler <= schranke))
-        Abbruch(wo + " = " + Hex(F) + ", exp(n ln u) = " + Hex(soll) + ", relative error " +
-                std::to_string(static_cast<double>(fehler)));
+        Abbruch(wo + " = " + Hex(F) + ", exp(n ln u) = " + Hex(soll) + text);
 }
 
 // Aufzinsen(F, A) or Abzinsen(F, A) against the product or quotient rounded by the compiler's own
