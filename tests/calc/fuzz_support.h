@@ -66,17 +66,21 @@ __attribute__((noinline)) inline FpuBild FpuLesen() {
 constexpr uint16_t kStapelfehler = 0x0040;
 constexpr uint16_t kFehlerFlags = x87::kInvalid | x87::kZeroDivide | x87::kOverflow | kStapelfehler;
 
-// After a call: see the header comment. wo names the call for the message.
-inline void FpuPruefen(const std::string& wo, bool nachFehler) {
+// After a call: see the header comment. wo names the call for the message; ohneFlags: no flag at
+// all may stay (after a failure, and after ZahlAusText, which clears them in any case).
+inline void FpuPruefen(const std::string& wo, bool ohneFlags) {
     const FpuBild bild = FpuLesen();
-    const uint16_t verboten = nachFehler ? x87::kExceptionFlags | kStapelfehler : kFehlerFlags;
+    // The library's own readers of the state must see what fxsave sees.
+    if ((FpuStatus() & x87::kExceptionFlags) != (bild.status & x87::kExceptionFlags) ||
+        FpuSteuerwort() != (bild.steuerwort & 0x1F3F))
+        Abbruch("FpuStatus or FpuSteuerwort disagree with the unit after " + wo);
+    const uint16_t verboten = ohneFlags ? x87::kExceptionFlags | kStapelfehler : kFehlerFlags;
     if ((bild.steuerwort & 0x1F3F) != kSteuerwort || (bild.status & verboten) != 0 ||
         bild.belegt != 0) {
         char text[96];
         std::snprintf(text, sizeof text, " (control %04X, status %04X, registers %02X)",
                       bild.steuerwort, bild.status, bild.belegt);
-        Abbruch("floating-point state left behind by " + wo + (nachFehler ? " after a fault" : "") +
-                text);
+        Abbruch("floating-point state left behind by " + wo + text);
     }
 }
 
