@@ -31,7 +31,7 @@ for t in "${fuzz_targets[@]}"; do
     build/fuzz/tests/calc/fuzz_$t -max_total_time="$seconds" -max_len=256 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$t-" "$work/$t" >"$work/$t.log" 2>&1 ||
     { tail -n 60 "$work/$t.log" >&2; echo "fuzz: fuzz_$t failed" >&2; exit 1; }
-  grep -E '^stat::number_of_executed_units|^Done' "$work/$t.log" || true
+  grep -m1 '^Done' "$work/$t.log" || true
   ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/calc/fuzz_$t -merge=1 -use_counters=0 \
     "$fuzz_corpus_dir/$t" "$work/$t" >"$work/$t.merge.log" 2>&1 ||
     { tail -n 30 "$work/$t.merge.log" >&2; echo "fuzz: merging fuzz_$t's corpus failed" >&2; exit 1; }
