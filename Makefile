@@ -1,6 +1,6 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test bench format
+.PHONY: run test bench format coverage
 
 run:
 	bash scripts/run.sh
@@ -10,6 +10,11 @@ test:
 
 bench:
 	bash bench/run.sh
+
+# Line coverage of the number library by the fuzz corpora (fails below 90 %).
+coverage:
+	bash scripts/deps.sh
+	bash scripts/coverage.sh
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

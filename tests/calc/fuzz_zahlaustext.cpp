@@ -5,7 +5,7 @@
 // (ZahlAlsText) must read back and write again to the same text. The only exception is a value at
 // the bottom of the normal range whose 15-digit text reads back as a subnormal, which by design
 // has no digits and prints "0". After every conversion the unit must hold the program's control
-// word and no exception flag.
+// word, no exception flag and an empty register stack.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "calc/amount_text.h"
 #include "calc/faults.h"
 #include "calc/fpu.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ void Abbruch(const char* grund, const std::string& text) {
     std::abort();
 }
 
+// ZahlAusText clears every flag, whatever the outcome, and leaves the register stack empty.
 void FpuPruefen(const std::string& text) {
-    if (FpuSteuerwort() != kSteuerwort || (FpuStatus() & x87::kExceptionFlags) != 0)
-        Abbruch("floating-point state left behind", text);
+    fuzz::FpuPruefen("ZahlAusText('" + text + "')", true);
 }
 
 bool IstSubnormalOderNull(Extended x) {
