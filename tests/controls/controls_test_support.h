@@ -113,6 +113,7 @@ private slots:
         watchdog_->Attach();
     }
     void cleanup() {
+        watchdog_->Settle();
         const QStringList problems = watchdog_->Problems();
         watchdog_.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));

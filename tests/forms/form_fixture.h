@@ -31,10 +31,11 @@ inline std::unique_ptr<ModalWatchdog> BoxRecorder() {
     return dog;
 }
 
-// Fails the test on a box that it did not take, a queued answer never used or a window left
-// open, then drops the watchdog and the forms.
+// Gives a late box its moment to show, fails the test on a box that it did not take, a queued
+// answer never used or a window left open, then drops the watchdog and the forms.
 #define SPARBUCH_FORM_TEST_CLEANUP(dog, forms)                                                     \
     do {                                                                                           \
+        (dog)->Settle();                                                                           \
         const QStringList problems = (dog)->Problems();                                            \
         (dog).reset();                                                                             \
         (forms).reset();                                                                           \

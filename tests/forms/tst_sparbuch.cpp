@@ -227,8 +227,8 @@ void TestSparbuch::clickOnSelectedItemFiresNothing() {
 
 void TestSparbuch::enterAndEscDoNothingInEdits() {
     TSparbuch& s = *f->spar;
-    // An end request of the main form would take effect only in a later event loop: it is
-    // looked for right after each key, so that it fails this test and no later one.
+    // An end request of the main form would take effect only in some later event loop: it is
+    // looked for right after each key, so that this test fails where it is made.
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Return);
     QVERIFY(!EndRequestedWithin());
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Escape);

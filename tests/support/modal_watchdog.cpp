@@ -92,6 +92,12 @@ void ModalWatchdog::Reset() {
     answered_ = 0;
 }
 
+void ModalWatchdog::Settle() {
+    constexpr int kLate = 20; // milliseconds a late box is given to show up
+    QTest::qWait(kLate);
+    (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+}
+
 QString ModalWatchdog::Describe(QWidget* window) {
     QStringList texts;
     if (auto* box = qobject_cast<QMessageBox*>(window)) {

@@ -60,6 +60,11 @@ public:
 
     void Reset();
 
+    // Runs the events queued so far and those arriving within a short moment, and waits until
+    // no modal window is open, so that a box set off late (by a queued call or a zero timer) is
+    // handled and counted in the test that set it off.
+    void Settle();
+
     // "<caption>: <text>", the text being the message of the box: the texts of its labels that
     // show text, in the order they were created, joined by a space.
     static QString Describe(QWidget* window);
@@ -84,7 +89,10 @@ private:
     bool answerEveryBox_ = false;
 };
 
-// Fails the running test with the watchdog's problems, if any.
+// Settles the watchdog and fails the running test with its problems, if any.
 #define SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(watchdog)                                                \
-    QVERIFY2((watchdog).Problems().isEmpty(),                                                      \
-             qPrintable((watchdog).Problems().join(QStringLiteral("; "))))
+    do {                                                                                           \
+        (watchdog).Settle();                                                                       \
+        QVERIFY2((watchdog).Problems().isEmpty(),                                                  \
+                 qPrintable((watchdog).Problems().join(QStringLiteral("; "))));                    \
+    } while (false)
