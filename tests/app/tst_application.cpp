@@ -317,7 +317,7 @@ void TestApplication::failureInHandler_showsTheErrorBoxOfThisProgram() {
     };
     QCOMPARE(Lauf({hauptform}), 0);
     QCOMPARE(dog.Shown(), 1);
-    QVERIFY2(dog.Unexpected().isEmpty(), qPrintable(dog.Unexpected().join(u'\n')));
+    SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(dog);
     // The program's reporter, not the control layer's default: full stop rule, and the title
     // from the file name.
     QCOMPARE(seen.text, QStringLiteral("Handler gescheitert."));
@@ -433,7 +433,7 @@ void TestApplication::fatal() {
                                     8, 16, QLatin1Char('0'))
                                .toUpper());
     }
-    QVERIFY2(dog.Unexpected().isEmpty(), qPrintable(dog.Unexpected().join(u'\n')));
+    SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(dog);
     QCOMPARE(dog.Shown(), 1);
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.title, QStringLiteral("Anwendungsfehler"));

@@ -4,14 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 #include <stdexcept>
 
 #include "app/error_box.h"
 #include "app/title.h"
-#include "box_recording.h"
+#include "box_test_window.h"
 #include "calc/faults.h"
 #include "controls/mousecapture.h"
 
@@ -58,40 +57,20 @@ private slots:
     void box_isAccessible();
 
 private:
-    ModalWatchdog dog_;
-    QWidget window_;
-    QLineEdit* edit_ = nullptr;
-    QLineEdit* other_ = nullptr;
-    QPushButton* button_ = nullptr;
-    int clicks_ = 0;
+    BoxTestWindow t_;
 };
 
 void TestErrorBox::initTestCase() {
     AnwendungstitelSetzen(kTitel);
-    dog_.Attach();
-    auto* layout = new QVBoxLayout(&window_);
-    edit_ = new QLineEdit(&window_);
-    other_ = new QLineEdit(&window_);
-    button_ = new QPushButton(QStringLiteral("Knopf"), &window_);
-    layout->addWidget(edit_);
-    layout->addWidget(other_);
-    layout->addWidget(button_);
-    connect(button_, &QPushButton::clicked, this, [this] { ++clicks_; });
-    window_.setWindowTitle(QStringLiteral("Sparbuch"));
-    window_.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window_));
+    t_.SetUp(QStringLiteral("Sparbuch"));
 }
 
 void TestErrorBox::init() {
-    dog_.Reset();
-    window_.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window_));
-    edit_->setFocus();
+    t_.BeforeEach();
 }
 
 void TestErrorBox::cleanup() {
-    QVERIFY2(dog_.Unexpected().isEmpty(), qPrintable(dog_.Unexpected().join(u'\n')));
-    QCOMPARE(dog_.Pending(), 0);
+    t_.AfterEach();
 }
 
 void TestErrorBox::showFailure_data() {
@@ -115,9 +94,9 @@ void TestErrorBox::showFailure() {
     QFETCH(QString, message);
     QFETCH(QString, text);
     BoxSeen seen;
-    dog_.Expect(Record(&seen));
+    t_.dog.Expect(Record(&seen));
     ShowFailure(message.toStdString());
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.title, kTitel);
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -146,13 +125,13 @@ void TestErrorBox::reportFailure() {
     QFETCH(Art, art);
     QFETCH(QString, text);
     BoxSeen seen;
-    dog_.Expect(Record(&seen));
+    t_.dog.Expect(Record(&seen));
     try {
         Ausloesen(art);
     } catch (...) {
-        ReportFailure(button_);
+        ReportFailure(t_.button);
     }
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.title, kTitel);
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -160,49 +139,49 @@ void TestErrorBox::reportFailure() {
 
 void TestErrorBox::reportFailure_outsideCatchShowsGenericText() {
     BoxSeen seen;
-    dog_.Expect(Record(&seen));
+    t_.dog.Expect(Record(&seen));
     ReportFailure(nullptr);
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.text, QStringLiteral("Unbekannter Fehler."));
 }
 
 void TestErrorBox::reportFailure_endsTheMouseCaptureFirst() {
     // The left button goes down on a button whose handler then fails.
-    const QPoint centre = button_->mapTo(&window_, button_->rect().center());
-    QTest::mousePress(window_.windowHandle(), Qt::LeftButton, {}, centre);
-    NoteMouseCapture(button_);
-    QVERIFY(button_->isDown());
+    const QPoint centre = t_.button->mapTo(&t_.window, t_.button->rect().center());
+    QTest::mousePress(t_.window.windowHandle(), Qt::LeftButton, {}, centre);
+    NoteMouseCapture(t_.button);
+    QVERIFY(t_.button->isDown());
 
     bool downWhileOpen = true;
-    QWidget* holderWhileOpen = button_;
-    dog_.Expect([&](QDialog* box) {
-        downWhileOpen = button_->isDown();
+    QWidget* holderWhileOpen = t_.button;
+    t_.dog.Expect([&](QWidget* box) {
+        downWhileOpen = t_.button->isDown();
         holderWhileOpen = MouseCaptureHolder();
         ClickOk(box);
     });
-    clicks_ = 0;
+    t_.clicks = 0;
     try {
         throw EOverflow();
     } catch (...) {
-        ReportFailure(button_);
+        ReportFailure(t_.button);
     }
     // The user lets go of the mouse button after the box: no click follows.
-    QTest::mouseRelease(window_.windowHandle(), Qt::LeftButton, {}, centre);
-    QCOMPARE(dog_.Shown(), 1);
+    QTest::mouseRelease(t_.window.windowHandle(), Qt::LeftButton, {}, centre);
+    QCOMPARE(t_.dog.Shown(), 1);
     QVERIFY(!downWhileOpen);
     QCOMPARE(holderWhileOpen, nullptr);
-    QCOMPARE(clicks_, 0);
+    QCOMPARE(t_.clicks, 0);
 }
 
 void TestErrorBox::box_centredOnScreenOfActiveWindow() {
     // Moved away from the middle first, so that a box centred on its window would be off-centre.
-    window_.move(window_.screen()->availableGeometry().topLeft() + QPoint(5, 5));
+    t_.window.move(t_.window.screen()->availableGeometry().topLeft() + QPoint(5, 5));
     BoxSeen seen;
-    dog_.Expect(Record(&seen));
+    t_.dog.Expect(Record(&seen));
     MessageBox(QStringLiteral("Mitte"), kTitel, QMessageBox::Critical);
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.parent, nullptr);
-    const QPoint centre = window_.screen()->availableGeometry().center();
+    const QPoint centre = t_.window.screen()->availableGeometry().center();
     QVERIFY2((seen.geometry.center() - centre).manhattanLength() <= 1,
              qPrintable(QStringLiteral("box centre %1,%2, screen centre %3,%4")
                             .arg(seen.geometry.center().x())
@@ -212,45 +191,45 @@ void TestErrorBox::box_centredOnScreenOfActiveWindow() {
 }
 
 void TestErrorBox::box_blocksInputToOtherWindows() {
-    InputToOtherWindow input(edit_, button_, &clicks_);
+    InputToOtherWindow input = t_.Input();
     // The same input reaches the window while no box is open, so the check below can fail.
     input.SendNow();
-    QCOMPARE(edit_->text(), QStringLiteral("x"));
-    QCOMPARE(clicks_, 1);
+    QCOMPARE(t_.edit->text(), QStringLiteral("x"));
+    QCOMPARE(t_.clicks, 1);
 
-    dog_.Expect(input.SendWhileOpen(ClickOk));
+    t_.dog.Expect(input.SendWhileOpen(ClickOk));
     ShowFailure("gesperrt");
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(input.textWhileOpen, QString());
     QCOMPARE(input.clicksWhileOpen, 0);
 }
 
 void TestErrorBox::box_givesFocusAndSelectionBack() {
-    other_->setText(QStringLiteral("1234,56"));
-    other_->setFocus();
-    other_->setSelection(2, 3);
+    t_.other->setText(QStringLiteral("1234,56"));
+    t_.other->setFocus();
+    t_.other->setSelection(2, 3);
     QCoreApplication::processEvents();
-    QCOMPARE(QApplication::focusWidget(), other_);
+    QCOMPARE(QApplication::focusWidget(), t_.other);
 
     QWidget* focusWhileOpen = nullptr;
-    dog_.Expect([&](QDialog* box) {
+    t_.dog.Expect([&](QWidget* box) {
         focusWhileOpen = QApplication::focusWidget();
         ClickOk(box);
     });
     ShowFailure("Fokus");
     QCoreApplication::processEvents();
 
-    QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != other_);
-    QCOMPARE(QApplication::activeWindow(), &window_);
-    QCOMPARE(QApplication::focusWidget(), other_);
-    QCOMPARE(other_->selectionStart(), 2);
-    QCOMPARE(other_->selectedText(), QStringLiteral("34,"));
+    QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != t_.other);
+    QCOMPARE(QApplication::activeWindow(), &t_.window);
+    QCOMPARE(QApplication::focusWidget(), t_.other);
+    QCOMPARE(t_.other->selectionStart(), 2);
+    QCOMPARE(t_.other->selectedText(), QStringLiteral("34,"));
 }
 
 void TestErrorBox::box_isAccessible() {
     QString name, roleText, buttonName;
     bool textFound = false;
-    dog_.Expect([&](QDialog* box) {
+    t_.dog.Expect([&](QWidget* box) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
         QVERIFY(iface);
         name = iface->text(QAccessible::Name);
@@ -271,7 +250,7 @@ void TestErrorBox::box_isAccessible() {
         ClickOk(box);
     });
     ShowFailure("Zugang");
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(name, kTitel);
     QVERIFY(textFound);
     QCOMPARE(buttonName, QStringLiteral("OK"));

@@ -58,8 +58,7 @@ void TestFatalError::init() {
 }
 
 void TestFatalError::cleanup() {
-    QVERIFY2(dog_.Unexpected().isEmpty(), qPrintable(dog_.Unexpected().join(u'\n')));
-    QCOMPARE(dog_.Pending(), 0);
+    SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(dog_);
 }
 
 void TestFatalError::moduleOfAddress_data() {

@@ -15,37 +15,6 @@ struct CustomFailure : std::exception {
     const char* what() const noexcept override { return "Eigener Fehler"; }
 };
 
-// Throws the failure of one table row.
-[[noreturn]] void ThrowKind(int kind) {
-    switch (kind) {
-    case 0:
-        throw std::runtime_error("Gleitkommadivision durch Null");
-    case 1:
-        throw std::logic_error("Ungültige Gleitkommaoperation");
-    case 2:
-        throw CustomFailure();
-    default:
-        throw 42;
-    }
-}
-
-// Whether the failure being handled is of the row's class.
-bool IsKind(int kind) {
-    try {
-        throw;
-    } catch (const CustomFailure&) {
-        return kind == 2;
-    } catch (const std::runtime_error&) {
-        return kind == 0;
-    } catch (const std::logic_error&) {
-        return kind == 1;
-    } catch (int value) {
-        return kind == 3 && value == 42;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Sets the application's display name and puts the old one back.
 class DisplayNameGuard {
 public:
@@ -60,6 +29,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 class TestDispatch : public GuardedTest {
     Q_OBJECT
@@ -91,32 +62,39 @@ void TestDispatch::emptyHandlerDoesNothing() {
 }
 
 void TestDispatch::failureReachesReporterOnce_data() {
-    QTest::addColumn<int>("kind");
+    // The failure the handler throws, and what the reporter reads from it.
+    QTest::addColumn<std::exception_ptr>("failure");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("std::runtime_error -> its what()") << 0 << "Gleitkommadivision durch Null";
-    QTest::newRow("std::logic_error -> its what()") << 1 << "Ungültige Gleitkommaoperation";
-    QTest::newRow("own std::exception -> its what()") << 2 << "Eigener Fehler";
-    QTest::newRow("int 42 -> reported as non-standard") << 3 << "<non-standard>";
+    QTest::newRow("std::runtime_error -> its what()")
+        << std::make_exception_ptr(std::runtime_error("Gleitkommadivision durch Null"))
+        << "Gleitkommadivision durch Null";
+    QTest::newRow("std::logic_error -> its what()")
+        << std::make_exception_ptr(std::logic_error("Ungültige Gleitkommaoperation"))
+        << "Ungültige Gleitkommaoperation";
+    QTest::newRow("own std::exception -> its what()")
+        << std::make_exception_ptr(CustomFailure()) << "Eigener Fehler";
+    QTest::newRow("int 42 -> reported as non-standard")
+        << std::make_exception_ptr(42) << "<non-standard>";
 }
 
 void TestDispatch::failureReachesReporterOnce() {
-    QFETCH(int, kind);
+    QFETCH(std::exception_ptr, failure);
     QFETCH(QString, message);
     RecordingReporter recorder;
     QObject sender;
     int reports = 0;
-    bool classSeen = false;
+    bool sameFailure = false;
     SetFailureReporter([&](QObject* s) {
         ++reports;
         QCOMPARE(s, &sender);
-        // Inside the catch block: the failure being handled is there, of its own class.
-        QVERIFY(std::current_exception());
-        classSeen = IsKind(kind);
+        // Inside the catch block: the failure being handled is the very one thrown, neither
+        // copied nor sliced to a base class.
+        sameFailure = std::current_exception() == failure;
         try {
             throw;
-        } catch (const std::exception& failure) {
-            recorder.messages << QString::fromUtf8(failure.what());
+        } catch (const std::exception& caught) {
+            recorder.messages << QString::fromUtf8(caught.what());
         } catch (...) {
             recorder.messages << QStringLiteral("<non-standard>");
         }
@@ -127,13 +105,13 @@ void TestDispatch::failureReachesReporterOnce() {
     Dispatch(
         [&](QObject*) {
             log << QStringLiteral("handler");
-            ThrowKind(kind);
+            std::rethrow_exception(failure);
         },
         &sender);
     log << QStringLiteral("after");
 
     QCOMPARE(reports, 1);
-    QVERIFY(classSeen);
+    QVERIFY(sameFailure);
     QCOMPARE(recorder.messages, QStringList{message});
     QCOMPARE(log, (QStringList{"before", "handler", "after"}));
 }

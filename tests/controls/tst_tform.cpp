@@ -37,7 +37,8 @@ struct MainWithEdit {
                               QStringLiteral("0,00"));
     MainWithEdit() {
         form.SetTabOrder({edit, second});
-        form.SetDesignedGeometry(QPoint(450, 109), QSize(514, 303), QSize(506, 276));
+        form.SetDesignedGeometry(SparbuchLayout::kFormPos, SparbuchLayout::kFormSize,
+                                 SparbuchLayout::kClientSize);
     }
     bool ShowActive() {
         form.show();
@@ -117,11 +118,11 @@ void TestTForm::fontAndBackground() {
 void TestTForm::designedGeometry() {
     SavingsLayout l;
     QVERIFY(l.ShowActive());
-    QCOMPARE(l.form.pos(), QPoint(450, 109));
-    QCOMPARE(l.form.size(), QSize(506, 276));
-    QCOMPARE(l.form.DesignedOuterSize(), QSize(514, 303));
-    QCOMPARE(l.form.Client()->size(), QSize(506, 276));
-    QCOMPARE(l.rgB->geometry(), QRect(336, 16, 153, 65));
+    QCOMPARE(l.form.pos(), SparbuchLayout::kFormPos);
+    QCOMPARE(l.form.size(), SparbuchLayout::kClientSize);
+    QCOMPARE(l.form.DesignedOuterSize(), SparbuchLayout::kFormSize);
+    QCOMPARE(l.form.Client()->size(), SparbuchLayout::kClientSize);
+    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung);
 }
 
 void TestTForm::scrollBarsWhenSmallerThanControls() {

@@ -21,16 +21,29 @@ Contract:
   is no longer shown.
 - `Form.currency_labels()`: the captions of the labels right beside the start and the end
   capital field, found by where they stand on the screen.
+- `start(checks, desktop, executable, part="", log_name="program.log")`: starts the program in
+  the desktop and checks that the savings form comes up and registers with AT-SPI (the check's
+  name begins with `part`). Returns (program, Form), or (program, None) after a failed check,
+  with the program's output noted.
+- `designed(name)`: a figure of the savings form's designed geometry (kFormPos, kClientSize, ...)
+  as a tuple of ints, read from the one table the form is built from
+  (src/forms/spar/sparbuch_layout.h).
 - `enter_savings(form)`: the common start. With the start capital focused as after start-up,
   types 1000, Tab, 5, Tab and Up ten times, waiting for each field, and checks the end capital
   1500 (by hand: 1000 * (1 + 0.05 * 10)). Leaves the focus in the term field.
 """
 
+import os
+import re
+
 import harness
 import report
 from report import expect, expect_equal
 
+TITLE = "Sparbuch"
 STEP_TIMEOUT = 15.0
+LAYOUT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                            "src", "forms", "spar", "sparbuch_layout.h")
 # The term field may be a spin button or an edit; the amounts are edits.
 FIELD_ROLES = ("text", "entry", "spin button")
 # Qt reports a titled group box as a panel; AT-SPI also knows a grouping role.
@@ -122,6 +135,26 @@ class Form:
     def wait_closed(self, window, expected=()):
         self.wait(lambda: window not in self.windows(),
                   f"the window {window:#x} is still shown", expected)
+
+
+def start(checks, desktop, executable, part="", log_name="program.log"):
+    program = desktop.start([executable], log_name=log_name)
+    form = None
+    with checks.check(f"{part}the savings form comes up and registers with AT-SPI"):
+        program.wait_for_window(TITLE)
+        form = Form(program, program.accessible())
+    if form is None:
+        checks.note(program.output())
+    return program, form
+
+
+def designed(name):
+    with open(LAYOUT_TABLE, encoding="utf-8") as table:
+        for line in table:
+            found = re.match(r"\s*constexpr Q\w+ (\w+)\{([\d, ]+)\};", line)
+            if found and found.group(1) == name:
+                return tuple(int(number) for number in found.group(2).split(","))
+    raise report.CheckFailed(f"no figure {name!r} in {LAYOUT_TABLE}")
 
 
 def _tuple(roles):

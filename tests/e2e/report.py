@@ -7,17 +7,16 @@ Contract:
 - `expect(condition, message)` and `expect_equal(actual, expected, what)` fail the current check.
 - `checks.failed` is True once any check failed; a script stops there when later checks would
   only repeat the same cause.
-- `checks.finish()` prints "N passed, N failed" (and ", N skipped") as the last line and returns
-  the exit status: 0 when every check passed, 1 otherwise.
-- `checks.skip(reason)` prints "skipped: reason" and returns SKIPPED (77), the code CTest is
-  told to read as a skip; no check may have failed before.
+- `checks.fail_outside(message)` counts a failure that happened outside any check.
+- `checks.total` is the number of checks run so far.
+- `checks.finish()` prints "N passed, N failed" as the last line and returns the exit status:
+  0 when every check passed, 1 otherwise. There is no skip: what a test needs and does not find
+  is a failure.
 """
 
 import contextlib
 import sys
 import traceback
-
-SKIPPED = 77
 
 
 class CheckFailed(AssertionError):
@@ -57,6 +56,14 @@ class Checks:
             self.passed += 1
             print(f"PASS: {name}", flush=True)
 
+    @property
+    def total(self):
+        return self.passed + self.failures
+
+    def fail_outside(self, message):
+        self.failures += 1
+        print(f"FAIL: {message}", flush=True)
+
     def _fail(self, name, message):
         self.failures += 1
         print(f"FAIL: {name}: {message}", flush=True)
@@ -69,9 +76,3 @@ class Checks:
     def finish(self):
         print(f"{self.passed} passed, {self.failures} failed", flush=True)
         return 1 if self.failures else 0
-
-    def skip(self, reason):
-        assert not self.failed, "a failed run is not a skip"
-        print(f"skipped: {reason}")
-        print(f"{self.passed} passed, 0 failed, 1 skipped", flush=True)
-        return SKIPPED

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """What assistive technology gets from the program, read over AT-SPI only, as a screen reader
 reads it; the program runs as shipped, with no test hook.
 
@@ -16,45 +15,30 @@ reads it; the program runs as shipped, with no test hook.
 The event log is opened before the program starts: the program asks the registry which events
 are listened to when it starts, so it cannot miss the registration.
 
-Usage: test_a11y.py PATH-TO-SPARBUCH
-Exits with 77 (skipped) while the program has no end-capital field yet.
+Run by run.py: run.py test_a11y.py PATH-TO-SPARBUCH
 """
 
-import sys
-
 import a11y
-import harness
-import report
-from form import FIELD_ROLES, GROUP_ROLES, Form
+import form as savings_form
+from form import FIELD_ROLES, GROUP_ROLES
 from report import expect, expect_equal
 
-TITLE = "Sparbuch"
 EDIT_ROLES = ("text", "entry")
 EVENT_TIMEOUT = 15.0
 TEXT_INSERTED = "object:text-changed:insert"
 
 
-def main(executable):
-    checks = report.Checks()
-    with harness.Desktop() as desktop:
-        a11y.connect(desktop.a11y_bus_address)
-        with a11y.EventLog(["object:text-changed"]) as log:
-            program = desktop.start([executable])
-            with checks.check("the savings form comes up and registers with AT-SPI"):
-                program.wait_for_window(TITLE)
-                app = program.accessible()
-            if checks.failed:
-                checks.note(program.output())
-                return checks.finish()
-            if app.find(FIELD_ROLES, "Endkapital", timeout=5.0) is None:
-                return checks.skip("savings form not built yet")
-            form = Form(program, app)
-            for name, check in CHECKS:
-                with checks.check(name):
-                    check(form, log)
-            if checks.failed:
-                checks.note(program.output())
-    return checks.finish()
+def run(checks, desktop, executable):
+    a11y.connect(desktop.a11y_bus_address)
+    with a11y.EventLog(["object:text-changed"]) as log:
+        program, form = savings_form.start(checks, desktop, executable)
+        if form is None:
+            return
+        for name, check in CHECKS:
+            with checks.check(name):
+                check(form, log)
+        if checks.failed:
+            checks.note(program.output())
 
 
 def input_fields(form, _log):
@@ -149,9 +133,3 @@ CHECKS = [
     ("typing 7 into the start capital announces the new end capital 7 (object:text-changed)",
      announced),
 ]
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
-    sys.exit(main(sys.argv[1]))

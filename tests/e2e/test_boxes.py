@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The program's two kinds of message, met with real key presses on a real X server and read
 through AT-SPI, each in a program of its own started with start capital 1000, rate 5, term 10
 (end capital 1500).
@@ -24,50 +23,42 @@ order, so once the dialog's button reports itself pressed the Escape has been de
 dialog is then answered by letting Space go (a click, like Return), the second one by Return.
 Auto-repeat is switched off on this private server so that the held key stays one press.
 
-Usage: test_boxes.py PATH-TO-SPARBUCH
-Exits with 77 (skipped) while the program has no end-capital field yet.
+Run by run.py: run.py test_boxes.py PATH-TO-SPARBUCH
 """
 
-import sys
-
 import harness
-import report
-from form import FIELD_ROLES, STEP_TIMEOUT, Form, enter_savings
+import form as savings_form
+from form import STEP_TIMEOUT, TITLE, enter_savings
 from report import expect, expect_equal
 
-TITLE = "Sparbuch"
 CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
 INVALID = "Ungültiger Wert!"
 EXIT_TIMEOUT = 10.0
 
 
-def main(executable):
-    checks = report.Checks()
-    with harness.Desktop() as desktop:
+def run(checks, desktop, executable):
+    with checks.check("key auto-repeat is switched off on the private server"):
         with desktop.connect() as connection:
-            if not connection.set_auto_repeat(False):
-                raise harness.HarnessError("cannot switch off key auto-repeat")
-        # The two parts are independent: each gets a program of its own.
-        for part, steps in (("a", ERROR_BOX_STEPS), ("b", INVALID_VALUE_STEPS)):
-            program = desktop.start([executable], log_name=f"program-{part}.log")
-            failures = checks.failures
-            with checks.check(f"({part}) the savings form comes up and registers with AT-SPI"):
-                program.wait_for_window(TITLE)
-                app = program.accessible()
-            if checks.failures == failures:
-                if app.find(FIELD_ROLES, "Endkapital", timeout=5.0) is None and not checks.failed:
-                    return checks.skip("savings form not built yet")
-                run_steps(checks, steps, Context(Form(program, app)))
-            if checks.failures == failures:
-                with checks.check(f"({part}) the program ends on the close request"):
-                    expect(program.close(), "the close request could not be delivered")
-                    expect_equal(program.wait_exit(EXIT_TIMEOUT), 0, "exit code")
-            if checks.failures != failures:
+            expect(connection.set_auto_repeat(False), "cannot switch off key auto-repeat")
+    if checks.failed:
+        return
+    # The two parts are independent: each gets a program of its own.
+    for part, steps in (("a", ERROR_BOX_STEPS), ("b", INVALID_VALUE_STEPS)):
+        failures = checks.failures
+        program, form = savings_form.start(checks, desktop, executable, part=f"({part}) ",
+                                           log_name=f"program-{part}.log")
+        if form is not None:
+            run_steps(checks, steps, Context(form))
+        if checks.failures == failures:
+            with checks.check(f"({part}) the program ends on the close request"):
+                expect(program.close(), "the close request could not be delivered")
+                expect_equal(program.wait_exit(EXIT_TIMEOUT), 0, "exit code")
+        if checks.failures != failures:
+            if form is not None:
                 checks.note(program.output())
-                # A box may still be open; this program must not hold the screen for the next.
-                program.process.kill()
-                program.wait_exit(EXIT_TIMEOUT)
-    return checks.finish()
+            # A box may still be open; this program must not hold the screen for the next.
+            program.process.kill()
+            program.wait_exit(EXIT_TIMEOUT)
 
 
 class Context:
@@ -230,9 +221,3 @@ def run_steps(checks, steps, ctx):
             step(ctx)
         if checks.failures != failures:
             return
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
-    sys.exit(main(sys.argv[1]))

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The output currency as a user meets it, with real key presses on a real X server and the
 form read through AT-SPI: start capital 1000, rate 5, term 10 (end capital 1500); Alt+W opens
 the modal rate dialog "Wechselkurs" with the rate "0,50", which becomes "2"; Alt+S closes it;
@@ -8,40 +7,25 @@ capital 3000, both currency labels "Euro"; Up selects "DM" again: 1000 and 1500,
 The expected figures are worked by hand and need no rounding: 1000 * 2 = 2000 and, recomputed
 with simple interest, 2000 * 1.5 = 3000; back in DM 2000 / 2 = 1000 and 1000 * 1.5 = 1500.
 
-Usage: test_currency.py PATH-TO-SPARBUCH
-Exits with 77 (skipped) while the program has no currency switch yet.
+Run by run.py: run.py test_currency.py PATH-TO-SPARBUCH
 """
 
-import sys
-
-import harness
-import report
-from form import Form, enter_savings
+import form as savings_form
+from form import enter_savings
 from report import expect, expect_equal
 
-TITLE = "Sparbuch"
 DIALOG = "Wechselkurs"
 RATE_FIELD = "1 DM ="
 CURRENCY = "Ausgabe in ..."
 
 
-def main(executable):
-    checks = report.Checks()
-    with harness.Desktop() as desktop:
-        program = desktop.start([executable])
-        with checks.check("the savings form comes up and registers with AT-SPI"):
-            program.wait_for_window(TITLE)
-            app = program.accessible()
-        if checks.failed:
-            checks.note(program.output())
-            return checks.finish()
-        if app.find("push button", "Wechselkurs ändern ...", timeout=5.0) is None or \
-                app.find(("panel", "grouping"), CURRENCY) is None:
-            return checks.skip("no rate dialog or currency switch yet")
-        run_steps(checks, Context(Form(program, app)))
-        if checks.failed:
-            checks.note(program.output())
-    return checks.finish()
+def run(checks, desktop, executable):
+    program, form = savings_form.start(checks, desktop, executable)
+    if form is None:
+        return
+    run_steps(checks, Context(form))
+    if checks.failed:
+        checks.note(program.output())
 
 
 class Context:
@@ -141,9 +125,3 @@ def run_steps(checks, ctx):
             step(ctx)
         if checks.failed:
             return
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
-    sys.exit(main(sys.argv[1]))

@@ -1,19 +1,17 @@
 #pragma once
 
 // Shared fixture of the form tests: both forms as the program creates them, the program's error
-// box as failure reporter, and a watchdog that answers every modal box and records what it said.
+// box as failure reporter, and the watchdog that answers every box and records what it said.
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 #include "app/error_box.h"
 #include "app/title.h"
+#include "box_recording.h"
 #include "calc/amount_text.h"
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
@@ -22,45 +20,27 @@
 // Key events sent to no widget go to the focus widget, as a user's keys do.
 inline QWidget* const kFocused = nullptr;
 
-// Answers modal boxes as a user would and keeps their texts: "Ungültiger Wert!" messages as
-// "msg:<text>", error boxes as "box:<text>", each with the caption checked by the test.
-class BoxWatchdog : public QObject {
-public:
-    BoxWatchdog() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-        timer_.start();
-    }
-    QStringList seen;
-    QStringList captions;
-    // What the watchdog saw since the last call, then forgets it.
-    QStringList Take() {
-        QStringList out = seen;
-        seen.clear();
-        captions.clear();
-        return out;
-    }
+// The watchdog of the form tests: every box is answered as a user would answer it (its default
+// button) and recorded as "<caption>: <text>", the invalid-value message as
+// "Fehler: Ungültiger Wert!", an error box as "Sparbuch: <message>". A test takes and compares
+// what it expects; its cleanup fails on any box left untaken.
+inline std::unique_ptr<ModalWatchdog> BoxRecorder() {
+    auto dog = std::make_unique<ModalWatchdog>();
+    dog->Attach();
+    dog->AnswerEveryBox();
+    return dog;
+}
 
-private:
-    void Answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << QStringLiteral("box:") + box->text();
-            captions << box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (auto* message = modal->findChild<QLabel*>(QStringLiteral("Message"))) {
-            seen << QStringLiteral("msg:") + message->text();
-            captions << modal->windowTitle();
-            if (auto* retry = modal->findChild<QPushButton*>(QStringLiteral("Retry")))
-                retry->click();
-        }
-    }
-    QTimer timer_;
-};
+// Gives a late box its moment to show, fails the test on a box that it did not take, a queued
+// answer never used or a window left open, then drops the watchdog and the forms.
+#define SPARBUCH_FORM_TEST_CLEANUP(dog, forms)                                                     \
+    do {                                                                                           \
+        (dog)->Settle();                                                                           \
+        const QStringList problems = (dog)->Problems();                                            \
+        (dog).reset();                                                                             \
+        (forms).reset();                                                                           \
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));             \
+    } while (false)
 
 // Both forms, created in the program's order, the savings form shown and active with the
 // decimal comma in force.
@@ -68,7 +48,7 @@ struct Forms {
     Forms() {
         separator = Dezimaltrennzeichen;
         Dezimaltrennzeichen = ',';
-        AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
+        AnwendungstitelSetzen(QStringLiteral("Sparbuch"));
         SetFailureReporter(ReportFailure);
         spar = std::make_unique<TSparbuch>();
         wechsel = std::make_unique<TWechselkurs>(spar.get());

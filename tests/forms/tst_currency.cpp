@@ -3,8 +3,15 @@
 #include "form_fixture.h"
 
 #include "calc/extended.h"
+#include "end_request.h"
 
 #include <functional>
+
+namespace {
+// A way of closing the rate dialog, as a user would.
+using Way = std::function<void(TWechselkurs&)>;
+} // namespace
+Q_DECLARE_METATYPE(Way)
 
 class TestCurrency : public QObject {
     Q_OBJECT
@@ -28,29 +35,28 @@ private slots:
     void reopeningKeepsTextWithoutMessage();
 
 private:
-    // Opens the rate dialog with its button and runs body inside its modal loop; the dialog is
-    // closed with its close button afterwards unless body closed it.
+    // Opens the rate dialog with its button and runs body inside its modal loop, once the dialog
+    // is active; the dialog is closed with its close button afterwards unless body closed it.
     void WithDialog(const std::function<void()>& body);
     void SelectCurrency(int item);
     std::unique_ptr<Forms> f;
-    std::unique_ptr<BoxWatchdog> dog;
+    std::unique_ptr<ModalWatchdog> dog;
 };
 
 void TestCurrency::init() {
     f = std::make_unique<Forms>();
-    dog = std::make_unique<BoxWatchdog>();
+    dog = BoxRecorder();
     QVERIFY(f->Active());
 }
 
 void TestCurrency::cleanup() {
-    dog.reset();
-    f.reset();
+    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
 }
 
 void TestCurrency::WithDialog(const std::function<void()>& body) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(f->wechsel->isActiveWindow());
+    dog->Expect([&](QWidget* window) {
+        QCOMPARE(window, static_cast<QWidget*>(f->wechsel.get()));
         body();
         ran = true;
         if (f->wechsel->ModalResult() == mrNone)
@@ -68,34 +74,38 @@ void TestCurrency::SelectCurrency(int item) {
 }
 
 void TestCurrency::conversions_data() {
-    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("computing"); // the item of "Berechnung von ..." selected
+    QTest::addColumn<QString>("field"); // the field typed into
     QTest::addColumn<bool>("compound");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("euro");
     QTest::addColumn<QStringList>("backInDM");
     QTest::newRow("end capital, simple: 1000/1500 -> 500/750 -> 1000/1500")
-        << 1 << false << "1000" << QStringList{"1000", "1500"} << QStringList{"500", "750"}
-        << QStringList{"1000", "1500"};
+        << 1 << "EdAnfangskapital" << false << "1000" << QStringList{"1000", "1500"}
+        << QStringList{"500", "750"} << QStringList{"1000", "1500"};
     QTest::newRow("start capital, simple: 1333,33/2000 -> 666,67/1000 -> 1333,34/2000,01")
-        << 0 << false << "2000" << QStringList{"1333,33", "2000"} << QStringList{"666,67", "1000"}
-        << QStringList{"1333,34", "2000,01"};
+        << 0 << "EdEndkapital" << false << "2000" << QStringList{"1333,33", "2000"}
+        << QStringList{"666,67", "1000"} << QStringList{"1333,34", "2000,01"};
     QTest::newRow("end capital, compound: 1000/1628,89 -> 542,96/884,42 -> 1179,23/1920,84")
-        << 1 << true << "1000" << QStringList{"1000", "1628,89"} << QStringList{"542,96", "884,42"}
-        << QStringList{"1179,23", "1920,84"};
+        << 1 << "EdAnfangskapital" << true << "1000" << QStringList{"1000", "1628,89"}
+        << QStringList{"542,96", "884,42"} << QStringList{"1179,23", "1920,84"};
 }
 
 void TestCurrency::conversions() {
-    QFETCH(int, direction);
+    QFETCH(int, computing);
+    QFETCH(QString, field);
     QFETCH(bool, compound);
     QFETCH(QString, input);
     QFETCH(QStringList, before);
     QFETCH(QStringList, euro);
     QFETCH(QStringList, backInDM);
     TSparbuch& s = *f->spar;
-    if (direction == 0)
-        QTest::mouseClick(s.RGBerechnung->Item(0), Qt::LeftButton, {}, QPoint(5, 11));
-    f->Type(direction == 0 ? s.EdEndkapital : s.EdAnfangskapital, input);
+    QTest::mouseClick(s.RGBerechnung->Item(computing), Qt::LeftButton, {}, QPoint(5, 11));
+    QCOMPARE(s.RGBerechnung->ItemIndex(), computing);
+    auto* typedInto = s.findChild<TEdit*>(field);
+    QVERIFY(typedInto);
+    f->Type(typedInto, input);
     f->Type(s.EdZinssatz, "5");
     s.SEdLaufzeit->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 10; ++i)
@@ -130,9 +140,9 @@ void TestCurrency::emptiedRateGivesTwoMessagesAndZeros() {
         f->wechsel->EdEingabeWechselkurs->selectAll();
         QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Backspace);
     });
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
     SelectCurrency(1);
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!", "msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0"));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
     QCOMPARE(s.LbDM1->Caption(), QStringLiteral("Euro"));
@@ -147,7 +157,7 @@ void TestCurrency::zeroRateDividingZeroFaultsAndKeepsCaptions() {
     f->wechsel->EdEingabeWechselkurs->SetText(QStringLiteral("0"));
     QVERIFY(dog->Take().isEmpty());
     SelectCurrency(0);
-    QCOMPARE(dog->Take(), QStringList({"box:Ungültige Gleitkommaoperation."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: Ungültige Gleitkommaoperation."}));
     QCOMPARE(s.RGWaehrung->ItemIndex(), 0);
     QCOMPARE(s.LbDM1->Caption(), QStringLiteral("Euro"));
     QCOMPARE(s.LbDM2->Caption(), QStringLiteral("Euro"));
@@ -174,11 +184,11 @@ void TestCurrency::clearingRateCharacterByCharacter() {
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(rate, Qt::Key_Backspace);
             texts << rate->Text();
-            QCOMPARE(dog->seen.size(), i < 3 ? 0 : 1);
+            QCOMPARE(dog->Seen().size(), i < 3 ? 0 : 1);
         }
         QCOMPARE(texts, QStringList({"0,5", "0,", "0", ""}));
     });
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
 }
 
 void TestCurrency::rateBeyondSingleRangeFaultsAtEveryRead() {
@@ -188,21 +198,34 @@ void TestCurrency::rateBeyondSingleRangeFaultsAtEveryRead() {
         QTest::keyClicks(rate, "1E3");
         QVERIFY(dog->Take().isEmpty());
         QTest::keyClick(rate, '9');
-        QCOMPARE(dog->Take(), QStringList({"box:Gleitkommaüberlauf."}));
+        QCOMPARE(dog->Take(), QStringList({"Sparbuch: Gleitkommaüberlauf."}));
         QCOMPARE(rate->Text(), QStringLiteral("1E39"));
     });
     TSparbuch& s = *f->spar;
     f->Type(s.EdAnfangskapital, "1000");
     SelectCurrency(1);
     // the first read faults and ends the switch: captions unchanged
-    QCOMPARE(dog->Take(), QStringList({"box:Gleitkommaüberlauf."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: Gleitkommaüberlauf."}));
     QCOMPARE(s.LbDM1->Caption(), QStringLiteral("DM"));
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("1000"));
 }
 
 void TestCurrency::dialogOpensModalAndKeepsFocus() {
     TSparbuch& s = *f->spar;
+    const QPoint box = s.CBoxZinseszins->mapTo(&s, QPoint(5, 11));
+    // The same key and click reach the savings form while no dialog shows, so the checks of
+    // its modality below can fail.
     s.EdZinssatz->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.windowHandle(), Qt::Key_7);
+    QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, box);
+    QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("7"));
+    QVERIFY(s.CBoxZinseszins->Checked());
+    QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, box);
+    QVERIFY(!s.CBoxZinseszins->Checked());
+    s.EdZinssatz->SetText(QStringLiteral("0,00"));
+    s.EdZinssatz->setFocus(Qt::TabFocusReason);
+    QCOMPARE(s.EdZinssatz->selectedText(), QStringLiteral("0,00"));
+
     WithDialog([&] {
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(f->wechsel.get()));
         QCOMPARE(f->wechsel->windowTitle(), QStringLiteral("Wechselkurs"));
@@ -210,8 +233,7 @@ void TestCurrency::dialogOpensModalAndKeepsFocus() {
         // the savings form takes no input while the dialog shows: keys and clicks are sent
         // through its window, as the window system would deliver them
         QTest::keyClick(s.windowHandle(), Qt::Key_7);
-        QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {},
-                          s.CBoxZinseszins->mapTo(&s, QPoint(5, 11)));
+        QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, box);
         QVERIFY(!s.CBoxZinseszins->Checked());
         QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("0,00"));
         QTest::keyClick(kFocused, Qt::Key_Tab);
@@ -224,32 +246,24 @@ void TestCurrency::dialogOpensModalAndKeepsFocus() {
 }
 
 void TestCurrency::waysOfClosing_data() {
-    QTest::addColumn<int>("way");
-    QTest::newRow("close button click") << 0;
-    QTest::newRow("close button by Space") << 1;
-    QTest::newRow("Alt+S") << 2;
-    QTest::newRow("window close request (close box, Alt+F4)") << 3;
+    QTest::addColumn<Way>("way");
+    QTest::newRow("close button click -> mrCancel")
+        << Way([](TWechselkurs& w) { QTest::mouseClick(w.BBtSchiessen, Qt::LeftButton); });
+    QTest::newRow("close button by Space -> mrCancel") << Way([](TWechselkurs& w) {
+        w.BBtSchiessen->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.BBtSchiessen, Qt::Key_Space);
+    });
+    QTest::newRow("Alt+S -> mrCancel")
+        << Way([](TWechselkurs&) { QTest::keyClick(kFocused, Qt::Key_S, Qt::AltModifier); });
+    QTest::newRow("window close request (close box, Alt+F4) -> mrCancel")
+        << Way([](TWechselkurs& w) { w.close(); });
 }
 
 void TestCurrency::waysOfClosing() {
-    QFETCH(int, way);
+    QFETCH(Way, way);
     WithDialog([&] {
         TWechselkurs& w = *f->wechsel;
-        switch (way) {
-        case 0:
-            QTest::mouseClick(w.BBtSchiessen, Qt::LeftButton);
-            break;
-        case 1:
-            w.BBtSchiessen->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(w.BBtSchiessen, Qt::Key_Space);
-            break;
-        case 2:
-            QTest::keyClick(kFocused, Qt::Key_S, Qt::AltModifier);
-            break;
-        default:
-            w.close();
-            break;
-        }
+        way(w);
         // the modal loop hides the dialog once this event is handled
         QTRY_COMPARE(w.ModalResult(), mrCancel);
     });
@@ -259,10 +273,17 @@ void TestCurrency::waysOfClosing() {
 
 void TestCurrency::escAndEnterLeaveDialogOpen() {
     WithDialog([&] {
-        QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Escape);
-        QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Return);
-        QTest::qWait(20);
-        QVERIFY(f->wechsel->isVisible());
+        TWechselkurs& w = *f->wechsel;
+        // The modal loop hides the dialog only once it has ended, so visibility proves nothing
+        // here: the result and the absence of an end request do.
+        QTest::keyClick(w.EdEingabeWechselkurs, Qt::Key_Escape);
+        QVERIFY(!EndRequestedWithin());
+        QCOMPARE(w.ModalResult(), mrNone);
+        QTest::keyClick(w.EdEingabeWechselkurs, Qt::Key_Return);
+        QVERIFY(!EndRequestedWithin());
+        QCOMPARE(w.ModalResult(), mrNone);
+        QVERIFY(w.IsShownModal());
+        QVERIFY(w.EdEingabeWechselkurs->hasFocus());
     });
 }
 
@@ -271,7 +292,7 @@ void TestCurrency::reopeningKeepsTextWithoutMessage() {
         f->wechsel->EdEingabeWechselkurs->selectAll();
         QTest::keyClicks(f->wechsel->EdEingabeWechselkurs, "x");
     });
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
     const QPoint pos = f->wechsel->pos();
     WithDialog([&] {
         QCOMPARE(f->wechsel->EdEingabeWechselkurs->Text(), QStringLiteral("x"));

@@ -4,10 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QtTest>
 
-#include "../app/box_recording.h"
+#include "box_test_window.h"
 #include "forms/message_form.h"
 
 namespace {
@@ -25,18 +24,18 @@ enum class Weg {
     AltF4
 };
 
-QPushButton* RetryOf(QDialog* box) {
+QPushButton* RetryOf(QWidget* box) {
     return box->findChild<QPushButton*>(QStringLiteral("Retry"));
 }
 
-void KlickAufRetry(QDialog* box) {
+void KlickAufRetry(QWidget* box) {
     QPushButton* retry = RetryOf(box);
     QVERIFY(retry);
     QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
                       retry->mapTo(box, retry->rect().center()));
 }
 
-void Schliessen(QDialog* box, Weg weg) {
+void Schliessen(QWidget* box, Weg weg) {
     QWindow* window = box->windowHandle();
     switch (weg) {
     case Weg::Klick:
@@ -93,43 +92,24 @@ private slots:
     void givesFocusBack();
 
 private:
-    ModalWatchdog dog_;
-    QWidget window_;
-    QLineEdit* edit_ = nullptr;
-    QLineEdit* other_ = nullptr;
-    QPushButton* button_ = nullptr;
-    int clicks_ = 0;
+    BoxTestWindow t_;
 };
 
 void TestMessageForm::initTestCase() {
-    dog_.Attach();
-    auto* layout = new QVBoxLayout(&window_);
-    edit_ = new QLineEdit(&window_);
-    other_ = new QLineEdit(&window_);
-    button_ = new QPushButton(QStringLiteral("Knopf"), &window_);
-    layout->addWidget(edit_);
-    layout->addWidget(other_);
-    layout->addWidget(button_);
-    connect(button_, &QPushButton::clicked, this, [this] { ++clicks_; });
-    window_.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window_));
+    t_.SetUp();
 }
 
 void TestMessageForm::init() {
-    dog_.Reset();
-    window_.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window_));
-    edit_->setFocus();
+    t_.BeforeEach();
 }
 
 void TestMessageForm::cleanup() {
-    QVERIFY2(dog_.Unexpected().isEmpty(), qPrintable(dog_.Unexpected().join(u'\n')));
-    QCOMPARE(dog_.Pending(), 0);
+    t_.AfterEach();
 }
 
 void TestMessageForm::controls() {
-    QPointer<QDialog> seen;
-    dog_.Expect([&](QDialog* box) {
+    QPointer<QWidget> seen;
+    t_.dog.Expect([&](QWidget* box) {
         seen = box;
         QVERIFY(qobject_cast<TMessageForm*>(box));
         QCOMPARE(box->windowTitle(), QStringLiteral("Fehler"));
@@ -166,7 +146,7 @@ void TestMessageForm::controls() {
         KlickAufRetry(box);
     });
     QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     // Built for the call and destroyed after it.
     QVERIFY(seen.isNull());
 }
@@ -221,13 +201,13 @@ void TestMessageForm::closes() {
     QFETCH(Weg, weg);
     QFETCH(int, result);
     bool closedAtOnce = false;
-    dog_.Expect([&](QDialog* box) {
+    t_.dog.Expect([&](QWidget* box) {
         Schliessen(box, weg);
         // No delayed click: the dialog has closed when the key or click has been handled.
         closedAtOnce = !box->isVisible();
     });
     QCOMPARE(ZeigeUngueltigerWert(), result);
-    QCOMPARE(dog_.Shown(), 1);
+    QCOMPARE(t_.dog.Shown(), 1);
     QVERIFY(closedAtOnce);
 }
 
@@ -246,7 +226,7 @@ void TestMessageForm::keysThatDoNotClose() {
     QFETCH(int, modifiers);
     bool openAfterKey = false;
     QWidget* focusAfterKey = nullptr;
-    dog_.Expect([&](QDialog* box) {
+    t_.dog.Expect([&](QWidget* box) {
         QTest::keyClick(box->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         openAfterKey = box->isVisible();
         focusAfterKey = QApplication::focusWidget();
@@ -260,37 +240,37 @@ void TestMessageForm::keysThatDoNotClose() {
 }
 
 void TestMessageForm::blocksInputToOtherWindows() {
-    InputToOtherWindow input(edit_, button_, &clicks_);
+    InputToOtherWindow input = t_.Input();
     // The same input reaches the window while no dialog is open, so the check below can fail.
     input.SendNow();
-    QCOMPARE(edit_->text(), QStringLiteral("x"));
-    QCOMPARE(clicks_, 1);
+    QCOMPARE(t_.edit->text(), QStringLiteral("x"));
+    QCOMPARE(t_.clicks, 1);
 
-    dog_.Expect(input.SendWhileOpen(KlickAufRetry));
+    t_.dog.Expect(input.SendWhileOpen(KlickAufRetry));
     QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
     QCOMPARE(input.textWhileOpen, QString());
     QCOMPARE(input.clicksWhileOpen, 0);
 }
 
 void TestMessageForm::givesFocusBack() {
-    other_->setText(QStringLiteral("0,50"));
-    other_->setFocus();
-    other_->setSelection(0, 4);
+    t_.other->setText(QStringLiteral("0,50"));
+    t_.other->setFocus();
+    t_.other->setSelection(0, 4);
     QCoreApplication::processEvents();
-    QCOMPARE(QApplication::focusWidget(), other_);
+    QCOMPARE(QApplication::focusWidget(), t_.other);
 
     QWidget* focusWhileOpen = nullptr;
-    dog_.Expect([&](QDialog* box) {
+    t_.dog.Expect([&](QWidget* box) {
         focusWhileOpen = QApplication::focusWidget();
         Schliessen(box, Weg::Schliessfeld);
     });
     QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrCancel);
     QCoreApplication::processEvents();
 
-    QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != other_);
-    QCOMPARE(QApplication::activeWindow(), &window_);
-    QCOMPARE(QApplication::focusWidget(), other_);
-    QCOMPARE(other_->selectedText(), QStringLiteral("0,50"));
+    QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != t_.other);
+    QCOMPARE(QApplication::activeWindow(), &t_.window);
+    QCOMPARE(QApplication::focusWidget(), t_.other);
+    QCOMPARE(t_.other->selectedText(), QStringLiteral("0,50"));
 }
 
 QTEST_MAIN(TestMessageForm)

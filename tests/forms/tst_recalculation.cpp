@@ -34,18 +34,17 @@ private:
     void SetTerm(int years);
     void SelectDirection(int item);
     std::unique_ptr<Forms> f;
-    std::unique_ptr<BoxWatchdog> dog;
+    std::unique_ptr<ModalWatchdog> dog;
 };
 
 void TestRecalculation::init() {
     f = std::make_unique<Forms>();
-    dog = std::make_unique<BoxWatchdog>();
+    dog = BoxRecorder();
     QVERIFY(f->Active());
 }
 
 void TestRecalculation::cleanup() {
-    dog.reset();
-    f.reset();
+    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
 }
 
 // Steps the term with the Up and Down keys, as a user holding the arrow key would.
@@ -144,14 +143,13 @@ void TestRecalculation::clearingInputWithSimpleInterestShowsMessageTwice() {
     f->Type(s.EdZinssatz, "5");
     SetTerm(10);
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1500"));
-    dog->Take();
+    QVERIFY(dog->Take().isEmpty());
 
     s.EdAnfangskapital->setFocus(Qt::TabFocusReason);
     s.EdAnfangskapital->selectAll();
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Backspace);
     QCOMPARE(s.EdAnfangskapital->Text(), QString());
-    QCOMPARE(dog->captions, QStringList({"Fehler", "Fehler"}));
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!", "msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
 
     QTest::keyClicks(s.EdAnfangskapital, "1000");
@@ -164,7 +162,7 @@ void TestRecalculation::clearingInputWhenComputedFieldShowsZeroShowsMessageOnce(
     f->Type(s.EdAnfangskapital, "0");
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Backspace);
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
 }
 
@@ -175,13 +173,12 @@ void TestRecalculation::clearingInputWithCompoundInterestShowsOneErrorBox() {
     SetTerm(10);
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1628,89"));
-    dog->Take();
+    QVERIFY(dog->Take().isEmpty());
 
     s.EdAnfangskapital->setFocus(Qt::TabFocusReason);
     s.EdAnfangskapital->selectAll();
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Backspace);
-    QCOMPARE(dog->captions, QStringList({Anwendungstitel()}));
-    QCOMPARE(dog->Take(), QStringList({"box:'' ist kein gültiger Gleitkommawert."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: '' ist kein gültiger Gleitkommawert."}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1628,89"));
 }
 
@@ -190,9 +187,9 @@ void TestRecalculation::loneMinusAsRate_data() {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("endCapital");
     QTest::newRow("simple -> message twice, end capital 0")
-        << false << QStringList({"msg:Ungültiger Wert!", "msg:Ungültiger Wert!"}) << "0";
+        << false << QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}) << "0";
     QTest::newRow("compound -> one error box, end capital kept")
-        << true << QStringList({"box:'-' ist kein gültiger Gleitkommawert."}) << "1000";
+        << true << QStringList({"Sparbuch: '-' ist kein gültiger Gleitkommawert."}) << "1000";
 }
 
 void TestRecalculation::loneMinusAsRate() {
@@ -204,7 +201,7 @@ void TestRecalculation::loneMinusAsRate() {
     if (compound)
         QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
-    dog->Take();
+    QVERIFY(dog->Take().isEmpty());
     f->Type(s.EdZinssatz, "-");
     QCOMPARE(dog->Take(), boxes);
     QCOMPARE(s.EdEndkapital->Text(), endCapital);
@@ -218,11 +215,12 @@ void TestRecalculation::zeroSimpleFactorDividesByZero() {
     s.EdZinssatz->setFocus(Qt::TabFocusReason);
     s.EdZinssatz->selectAll();
     QTest::keyClicks(s.EdZinssatz, "-");
-    dog->Take(); // the half-typed "-" is not a number
+    // the half-typed "-" is not a number: the outer run and the nested one each say so
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QTest::keyClicks(s.EdZinssatz, "1");
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("1111,11"));
     QTest::keyClicks(s.EdZinssatz, "0");
-    QCOMPARE(dog->Take(), QStringList({"box:Gleitkommadivision durch Null."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: Gleitkommadivision durch Null."}));
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("1111,11"));
     QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("-10"));
     QTest::keyClicks(s.EdZinssatz, "0");
@@ -240,7 +238,7 @@ void TestRecalculation::compoundTermStepsToTheCentsLimit() {
     QVERIFY(dog->Take().isEmpty());
     QTest::keyClick(s.SEdLaufzeit, Qt::Key_Up);
     QCOMPARE(s.SEdLaufzeit->Text(), QStringLiteral("338"));
-    QCOMPARE(dog->Take(), QStringList({"box:Ungültige Gleitkommaoperation."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: Ungültige Gleitkommaoperation."}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("8,89887073060782E16"));
 }
 
@@ -258,7 +256,7 @@ void TestRecalculation::amountBeyondSingleRangeOverflows() {
     f->Type(s.EdAnfangskapital, "1E3");
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
     QTest::keyClick(s.EdAnfangskapital, '9');
-    QCOMPARE(dog->Take(), QStringList({"box:Gleitkommaüberlauf."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: Gleitkommaüberlauf."}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
 }
 
@@ -267,10 +265,10 @@ void TestRecalculation::toggleWithRateAtOrBelowMinus100_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("simple");
     QTest::newRow("-100 -> division by zero") << "-100"
-                                              << "box:Gleitkommadivision durch Null."
+                                              << "Sparbuch: Gleitkommadivision durch Null."
                                               << "0";
     QTest::newRow("-150 -> invalid operation") << "-150"
-                                               << "box:Ungültige Gleitkommaoperation."
+                                               << "Sparbuch: Ungültige Gleitkommaoperation."
                                                << "-500";
 }
 
@@ -281,7 +279,8 @@ void TestRecalculation::toggleWithRateAtOrBelowMinus100() {
     TSparbuch& s = *f->spar;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, rate);
-    dog->Take();
+    // the rate's first key, a lone "-", is not a number yet: two messages
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     // term 0: the logarithm is taken all the same
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     QVERIFY(s.CBoxZinseszins->Checked());
@@ -307,9 +306,9 @@ void TestRecalculation::toggleWithHalfTypedRateChangesNothing() {
     TSparbuch& s = *f->spar;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "-");
-    dog->Take();
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
-    QCOMPARE(dog->Take(), QStringList({"box:'-' ist kein gültiger Gleitkommawert."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: '-' ist kein gültiger Gleitkommawert."}));
     QVERIFY(s.CBoxZinseszins->Checked());
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
 }
@@ -319,14 +318,14 @@ void TestRecalculation::toggleWithInvalidComputedFieldChangesNothing() {
     f->Type(s.EdAnfangskapital, "1000");
     s.EdEndkapital->SetText(QStringLiteral("abc")); // the nested run puts "1000" back ...
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
-    dog->Take();
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
     // ... so spoil it with the handler detached, as no user could.
     const TNotifyEvent handler = s.EdEndkapital->OnChange;
     s.EdEndkapital->OnChange = nullptr;
     s.EdEndkapital->SetText(QStringLiteral("abc"));
     s.EdEndkapital->OnChange = handler;
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
-    QCOMPARE(dog->Take(), QStringList({"box:'abc' ist kein gültiger Gleitkommawert."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: 'abc' ist kein gültiger Gleitkommawert."}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("abc"));
 }
 
@@ -334,7 +333,7 @@ void TestRecalculation::focusAndInputAfterBox() {
     TSparbuch& s = *f->spar;
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     f->Type(s.EdZinssatz, "-");
-    QCOMPARE(dog->Take(), QStringList({"box:'-' ist kein gültiger Gleitkommawert."}));
+    QCOMPARE(dog->Take(), QStringList({"Sparbuch: '-' ist kein gültiger Gleitkommawert."}));
     QTRY_VERIFY(QApplication::activeWindow() == s.window());
     QVERIFY(s.EdZinssatz->hasFocus());
     QTest::keyClicks(kFocused, "5");
@@ -350,7 +349,7 @@ void TestRecalculation::pointSeparatorRejectsCommaTexts() {
     TSparbuch& s = *f->spar;
     QTest::keyClick(s.EdAnfangskapital, '1');
     // the end capital's "0,00" fails first; the nested run then meets the rate's "0,00"
-    QCOMPARE(dog->Take(), QStringList({"msg:Ungültiger Wert!", "msg:Ungültiger Wert!"}));
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
     f->Type(s.EdZinssatz, "2.5");
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1"));

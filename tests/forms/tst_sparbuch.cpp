@@ -2,6 +2,23 @@
 
 #include "form_fixture.h"
 
+#include "end_request.h"
+#include "forms/spar/sparbuch_layout.h"
+
+namespace {
+
+// How a control that takes the focus is named in the tables below: its object name, or for an
+// item of a radio group the group's name and the item's caption.
+QString FocusName(QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("<none>");
+    if (auto* group = qobject_cast<TRadioGroup*>(widget->parentWidget()))
+        return group->objectName() + u'/' + static_cast<QAbstractButton*>(widget)->text();
+    return widget->objectName();
+}
+
+} // namespace
+
 class TestSparbuch : public QObject {
     Q_OBJECT
 private slots:
@@ -23,37 +40,29 @@ private slots:
     void currencyLabelsGrowWithCaption();
 
 private:
-    QList<QWidget*> Cycle(bool backwards, int steps);
+    QStringList Cycle(bool backwards, qsizetype steps);
     std::unique_ptr<Forms> f;
-    std::unique_ptr<BoxWatchdog> dog;
+    std::unique_ptr<ModalWatchdog> dog;
 };
 
 void TestSparbuch::init() {
     f = std::make_unique<Forms>();
-    dog = std::make_unique<BoxWatchdog>();
+    dog = BoxRecorder();
     QVERIFY(f->Active());
 }
 
 void TestSparbuch::cleanup() {
-    dog.reset();
-    f.reset();
+    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
 }
 
 void TestSparbuch::controlsAsDesigned_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("parent");
-    QTest::newRow("GBoxEingabe") << "GBoxEingabe" << QRect(16, 16, 297, 241) << "";
-    QTest::newRow("EdAnfangskapital")
-        << "EdAnfangskapital" << QRect(96, 24, 145, 21) << "GBoxEingabe";
-    QTest::newRow("EdZinssatz") << "EdZinssatz" << QRect(96, 64, 145, 21) << "GBoxEingabe";
-    QTest::newRow("SEdLaufzeit") << "SEdLaufzeit" << QRect(96, 104, 89, 22) << "GBoxEingabe";
-    QTest::newRow("EdEndkapital") << "EdEndkapital" << QRect(96, 144, 145, 21) << "GBoxEingabe";
-    QTest::newRow("CBoxZinseszins") << "CBoxZinseszins" << QRect(16, 200, 121, 22) << "GBoxEingabe";
-    QTest::newRow("RGBerechnung") << "RGBerechnung" << QRect(336, 16, 153, 65) << "";
-    QTest::newRow("RGWaehrung") << "RGWaehrung" << QRect(336, 96, 153, 65) << "";
-    QTest::newRow("BtWechselkurs") << "BtWechselkurs" << QRect(352, 176, 121, 33) << "";
-    QTest::newRow("BBtSchliessen") << "BBtSchliessen" << QRect(352, 224, 121, 33) << "";
+    // The designed table itself: what is checked is that the form is built from it.
+    for (const SparbuchLayout::Place& place : SparbuchLayout::kPlaces)
+        QTest::newRow(place.name) << QString::fromLatin1(place.name) << place.geometry
+                                  << QString::fromLatin1(place.parent);
 }
 
 void TestSparbuch::controlsAsDesigned() {
@@ -63,8 +72,9 @@ void TestSparbuch::controlsAsDesigned() {
     auto* control = f->spar->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
-    if (!parent.isEmpty())
-        QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->parentWidget() == f->spar->Client() ? QString()
+                                                          : control->parentWidget()->objectName(),
+             parent);
 }
 
 void TestSparbuch::initialState() {
@@ -109,51 +119,58 @@ void TestSparbuch::accessibleNamesAreLabelCaptions() {
     QCOMPARE(f->wechsel->EdEingabeWechselkurs->accessibleName(), QStringLiteral("1 DM ="));
 }
 
-QList<QWidget*> TestSparbuch::Cycle(bool backwards, int steps) {
-    QList<QWidget*> seen;
-    for (int i = 0; i < steps; ++i) {
+QStringList TestSparbuch::Cycle(bool backwards, qsizetype steps) {
+    QStringList seen;
+    for (qsizetype i = 0; i < steps; ++i) {
         QTest::keyClick(kFocused, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        seen << QApplication::focusWidget();
+        seen << FocusName(QApplication::focusWidget());
     }
     return seen;
 }
 
 void TestSparbuch::tabCycle_data() {
-    QTest::addColumn<int>("direction");
-    QTest::newRow("computing the end capital") << 1;
-    QTest::newRow("computing the start capital") << 0;
+    QTest::addColumn<int>("computing"); // the item of "Berechnung von ..." selected
+    QTest::addColumn<QString>("start"); // the control with the focus before the first Tab
+    // The controls that Tab reaches in turn, once round; Shift+Tab goes the same way back.
+    QTest::addColumn<QStringList>("forward");
+    QTest::newRow("computing the end capital: the start capital is a stop")
+        << 1 << "EdAnfangskapital" << QStringList{"EdZinssatz",
+                                                  "SEdLaufzeit",
+                                                  "CBoxZinseszins",
+                                                  "BBtSchliessen",
+                                                  "RGBerechnung/Endkapital",
+                                                  "RGWaehrung/DM",
+                                                  "BtWechselkurs",
+                                                  "EdAnfangskapital"};
+    QTest::newRow("computing the start capital: the end capital is a stop")
+        << 0 << "EdZinssatz" << QStringList{"SEdLaufzeit",
+                                            "EdEndkapital",
+                                            "CBoxZinseszins",
+                                            "BBtSchliessen",
+                                            "RGBerechnung/Anfangskapital",
+                                            "RGWaehrung/DM",
+                                            "BtWechselkurs",
+                                            "EdZinssatz"};
 }
 
 void TestSparbuch::tabCycle() {
-    QFETCH(int, direction);
+    QFETCH(int, computing);
+    QFETCH(QString, start);
+    QFETCH(QStringList, forward);
     TSparbuch& s = *f->spar;
-    QWidget* input = s.EdAnfangskapital;
-    if (direction == 0) {
-        QTest::mouseClick(s.RGBerechnung->Item(0), Qt::LeftButton, {}, QPoint(5, 11));
-        input = s.EdEndkapital;
-        s.EdZinssatz->setFocus(Qt::TabFocusReason);
-    }
-    QList<QWidget*> forward{s.EdZinssatz,
-                            s.SEdLaufzeit,
-                            s.CBoxZinseszins,
-                            s.BBtSchliessen,
-                            s.RGBerechnung->Item(direction),
-                            s.RGWaehrung->Item(0),
-                            s.BtWechselkurs,
-                            s.EdAnfangskapital};
-    if (direction == 0) {
-        forward = {
-            s.SEdLaufzeit,           s.EdEndkapital,        s.CBoxZinseszins, s.BBtSchliessen,
-            s.RGBerechnung->Item(0), s.RGWaehrung->Item(0), s.BtWechselkurs,  s.EdZinssatz};
-    }
+    QTest::mouseClick(s.RGBerechnung->Item(computing), Qt::LeftButton, {}, QPoint(5, 11));
+    QCOMPARE(s.RGBerechnung->ItemIndex(), computing);
+    auto* first = s.findChild<QWidget*>(start);
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
     QCOMPARE(Cycle(false, forward.size()), forward);
-    QList<QWidget*> backward;
-    for (int i = forward.size() - 2; i >= 0; --i)
+    // Backwards: the same stops in reverse order, ending where the round began.
+    QStringList backward;
+    for (qsizetype i = forward.size() - 2; i >= 0; --i)
         backward << forward[i];
     backward << forward.last();
     QCOMPARE(Cycle(true, backward.size()), backward);
-    Q_UNUSED(input);
     QVERIFY(dog->Take().isEmpty());
 }
 
@@ -166,10 +183,11 @@ void TestSparbuch::arrowKeysOnDirectionItemsSwitch() {
         ++clicks;
         handler(sender);
     };
-    const QList<int> keys{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left};
-    for (int i = 0; i < keys.size(); ++i) {
-        QTest::keyClick(kFocused, Qt::Key(keys[i]));
-        const int expected = (i % 2 == 0) ? 0 : 1;
+    // Each key, from the item before, and the item it selects (the two items wrap round).
+    const QList<std::pair<Qt::Key, int>> steps{
+        {Qt::Key_Down, 0}, {Qt::Key_Right, 1}, {Qt::Key_Up, 0}, {Qt::Key_Left, 1}};
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(kFocused, key);
         QCOMPARE(s.RGBerechnung->ItemIndex(), expected);
         QVERIFY(s.RGBerechnung->Item(expected)->hasFocus());
         QCOMPARE(s.EdEndkapital->Enabled(), expected == 0);
@@ -209,8 +227,12 @@ void TestSparbuch::clickOnSelectedItemFiresNothing() {
 
 void TestSparbuch::enterAndEscDoNothingInEdits() {
     TSparbuch& s = *f->spar;
+    // An end request of the main form would take effect only in some later event loop: it is
+    // looked for right after each key, so that this test fails where it is made.
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Return);
+    QVERIFY(!EndRequestedWithin());
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Escape);
+    QVERIFY(!EndRequestedWithin());
     QVERIFY(s.isVisible());
     QVERIFY(!f->wechsel->isVisible());
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0,00"));
@@ -237,14 +259,15 @@ void TestSparbuch::acceleratorLetterAloneOnlyOnNonTypingControls() {
     f->Type(s.EdAnfangskapital, "w");
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("w"));
     QVERIFY(!f->wechsel->isVisible());
-    dog->Take();
+    QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QVERIFY(QTest::qWaitForWindowActive(&s));
 
     // On the check box the letter alone presses the button: the rate dialog opens modally.
     s.CBoxZinseszins->setFocus(Qt::TabFocusReason);
     bool opened = false;
-    QTimer::singleShot(50, [&] {
-        opened = f->wechsel->isVisible() && QApplication::activeModalWidget() == f->wechsel.get();
+    dog->Expect([&](QWidget* window) {
+        opened =
+            window == f->wechsel.get() && QApplication::activeModalWidget() == f->wechsel.get();
         f->wechsel->Close();
     });
     QTest::keyClick(kFocused, Qt::Key_W);

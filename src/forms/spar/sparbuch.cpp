@@ -1,14 +1,10 @@
 #include "forms/spar/sparbuch.h"
 
-TSparbuch* Sparbuch = nullptr;
+#include "forms/spar/sparbuch_layout.h"
 
-namespace {
-// The designed window: frame corner and outer size, and the client area that a classic frame
-// (4 pixels each side, 19-pixel caption) leaves inside it.
-constexpr QPoint kFormPos(450, 109);
-constexpr QSize kFormSize(514, 303);
-constexpr QSize kClientSize(506, 276);
-} // namespace
+using namespace SparbuchLayout;
+
+TSparbuch* Sparbuch = nullptr;
 
 TSparbuch::TSparbuch(QWidget* owner) : TForm(owner) {
     Sparbuch = this;
@@ -26,43 +22,40 @@ TSparbuch::~TSparbuch() {
 void TSparbuch::CreateControls() {
     QWidget* form = Client();
 
-    GBoxEingabe = new TGroupBox(form, QStringLiteral("GBoxEingabe"), QRect(16, 16, 297, 241));
+    GBoxEingabe = new TGroupBox(form, QStringLiteral("GBoxEingabe"), kGBoxEingabe);
     QWidget* box = GBoxEingabe;
-    LbAnfangskapital = new TLabel(box, QStringLiteral("LbAnfangskapital"), QPoint(16, 24),
+    LbAnfangskapital = new TLabel(box, QStringLiteral("LbAnfangskapital"), kLbAnfangskapital,
                                   QStringLiteral("Anfangskapital"));
-    EdAnfangskapital = new TEdit(box, QStringLiteral("EdAnfangskapital"), QRect(96, 24, 145, 21),
+    EdAnfangskapital = new TEdit(box, QStringLiteral("EdAnfangskapital"), kEdAnfangskapital,
                                  QStringLiteral("0,00"));
-    LbDM1 = new TLabel(box, QStringLiteral("LbDM1"), QPoint(248, 24), QStringLiteral("DM"));
+    LbDM1 = new TLabel(box, QStringLiteral("LbDM1"), kLbDM1, QStringLiteral("DM"));
     LbZinssatz =
-        new TLabel(box, QStringLiteral("LbZinssatz"), QPoint(16, 64), QStringLiteral("Zinssatz"));
-    EdZinssatz = new TEdit(box, QStringLiteral("EdZinssatz"), QRect(96, 64, 145, 21),
-                           QStringLiteral("0,00"));
-    LbProzent = new TLabel(box, QStringLiteral("LbProzent"), QPoint(248, 64), QStringLiteral("%"));
+        new TLabel(box, QStringLiteral("LbZinssatz"), kLbZinssatz, QStringLiteral("Zinssatz"));
+    EdZinssatz = new TEdit(box, QStringLiteral("EdZinssatz"), kEdZinssatz, QStringLiteral("0,00"));
+    LbProzent = new TLabel(box, QStringLiteral("LbProzent"), kLbProzent, QStringLiteral("%"));
     LbLaufzeit =
-        new TLabel(box, QStringLiteral("LbLaufzeit"), QPoint(16, 104), QStringLiteral("Laufzeit"));
-    SEdLaufzeit =
-        new TSpinEdit(box, QStringLiteral("SEdLaufzeit"), QRect(96, 104, 89, 22), 0, 0, 500, 1);
-    LbJahre = new TLabel(box, QStringLiteral("LbJahre"), QPoint(248, 104), QStringLiteral("Jahre"));
-    LbEndkaital = new TLabel(box, QStringLiteral("LbEndkaital"), QPoint(16, 144),
-                             QStringLiteral("Endkapital"));
-    EdEndkapital = new TEdit(box, QStringLiteral("EdEndkapital"), QRect(96, 144, 145, 21),
-                             QStringLiteral("0,00"));
+        new TLabel(box, QStringLiteral("LbLaufzeit"), kLbLaufzeit, QStringLiteral("Laufzeit"));
+    SEdLaufzeit = new TSpinEdit(box, QStringLiteral("SEdLaufzeit"), kSEdLaufzeit, 0, 0, 500, 1);
+    LbJahre = new TLabel(box, QStringLiteral("LbJahre"), kLbJahre, QStringLiteral("Jahre"));
+    LbEndkaital =
+        new TLabel(box, QStringLiteral("LbEndkaital"), kLbEndkaital, QStringLiteral("Endkapital"));
+    EdEndkapital =
+        new TEdit(box, QStringLiteral("EdEndkapital"), kEdEndkapital, QStringLiteral("0,00"));
     EdEndkapital->SetEnabled(false);
     EdEndkapital->SetHideSelection(false);
-    LbDM2 = new TLabel(box, QStringLiteral("LbDM2"), QPoint(248, 144), QStringLiteral("DM"));
-    CBoxZinseszins = new TCheckBox(box, QStringLiteral("CBoxZinseszins"), QRect(16, 200, 121, 22),
+    LbDM2 = new TLabel(box, QStringLiteral("LbDM2"), kLbDM2, QStringLiteral("DM"));
+    CBoxZinseszins = new TCheckBox(box, QStringLiteral("CBoxZinseszins"), kCBoxZinseszins,
                                    QStringLiteral("inkl. Zinseszins"));
 
-    RGBerechnung =
-        new TRadioGroup(form, QStringLiteral("RGBerechnung"), QRect(336, 16, 153, 65),
-                        QStringLiteral("Berechnung von ..."),
-                        {QStringLiteral("Anfangskapital"), QStringLiteral("Endkapital")}, 1);
-    RGWaehrung = new TRadioGroup(form, QStringLiteral("RGWaehrung"), QRect(336, 96, 153, 65),
+    RGBerechnung = new TRadioGroup(
+        form, QStringLiteral("RGBerechnung"), kRGBerechnung, QStringLiteral("Berechnung von ..."),
+        {QStringLiteral("Anfangskapital"), QStringLiteral("Endkapital")}, 1);
+    RGWaehrung = new TRadioGroup(form, QStringLiteral("RGWaehrung"), kRGWaehrung,
                                  QStringLiteral("Ausgabe in ..."),
                                  {QStringLiteral("DM"), QStringLiteral("Euro")}, 0);
-    BtWechselkurs = new TButton(form, QStringLiteral("BtWechselkurs"), QRect(352, 176, 121, 33),
+    BtWechselkurs = new TButton(form, QStringLiteral("BtWechselkurs"), kBtWechselkurs,
                                 QStringLiteral("&Wechselkurs ändern ..."));
-    BBtSchliessen = new TBitBtn(form, QStringLiteral("BBtSchliessen"), QRect(352, 224, 121, 33));
+    BBtSchliessen = new TBitBtn(form, QStringLiteral("BBtSchliessen"), kBBtSchliessen);
 
     // A screen reader names each field by its visible label.
     EdAnfangskapital->setAccessibleName(LbAnfangskapital->Caption());
