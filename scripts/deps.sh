@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   appstream desktop-file-utils
   tigervnc-standalone-server tigervnc-tools python3-cryptography
+  dpkg-dev lintian
 )
 
 sudo_cmd=()
