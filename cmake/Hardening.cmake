@@ -53,7 +53,8 @@ if(SPARBUCH_HARDEN)
       ${_sparbuch_cppflags} ${_sparbuch_cxxflags} -fstack-clash-protection -fcf-protection)
   list(REMOVE_DUPLICATES SPARBUCH_HARDENING_COMPILE_FLAGS)
   set(SPARBUCH_HARDENING_LINK_FLAGS ${_sparbuch_ldflags})
-  string(JOIN " " _sparbuch_all_flags ${SPARBUCH_HARDENING_COMPILE_FLAGS} ${SPARBUCH_HARDENING_LINK_FLAGS})
+  string(JOIN " " _sparbuch_all_flags
+         ${SPARBUCH_HARDENING_COMPILE_FLAGS} ${SPARBUCH_HARDENING_LINK_FLAGS})
   message(STATUS "Hardening: ${_sparbuch_all_flags}")
 
   add_compile_options(${SPARBUCH_HARDENING_COMPILE_FLAGS})

@@ -72,7 +72,8 @@ def landing_pad_share(binary):
         match = re.match(r"\s*([0-9a-f]+):\s+(\S+)", line)
         if match and int(match.group(1), 16) in starts and match.group(2) == "endbr64":
             pads += 1
-    print(f"      ({os.path.basename(binary)}: endbr64 at {pads} of {len(starts)} function entries)")
+    print(f"      ({os.path.basename(binary)}: endbr64 at {pads} of {len(starts)} "
+          "function entries)")
     return pads / len(starts) if starts else 0.0
 
 

@@ -46,29 +46,36 @@ fi
 field() { dpkg-deb --field "$deb" "$1"; }
 # Package names of a relation field, one a line, without versions.
 names() { field "$1" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ (].*//'; }
-for needed in qt6-qpa-plugins fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+for needed in qt6-qpa-plugins fonts-liberation2 \
+              libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   expect "Depends lacks $needed: $(field Depends)" grep -qx "$needed" <(names Depends)
 done
-expect "Suggests lacks tigervnc-standalone-server" grep -qx tigervnc-standalone-server <(names Suggests)
+expect "Suggests lacks tigervnc-standalone-server" \
+  grep -qx tigervnc-standalone-server <(names Suggests)
 extended=$(field Description | tail -n +2 | grep -c '[[:alpha:]]' || true)
 expect "the description has no extended part ($extended lines)" test "$extended" -ge 3
 
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 bin=$root/usr/bin/Sparbuch
-if readelf -WS "$bin" | grep -qE '\.symtab|\.debug_'; then fail "usr/bin/Sparbuch is not stripped"; else pass; fi
+if readelf -WS "$bin" | grep -qE '\.symtab|\.debug_'; then
+  fail "usr/bin/Sparbuch is not stripped"
+else
+  pass
+fi
 expect "usr/bin/sparbuch-headless missing" test -x "$root/usr/bin/sparbuch-headless"
 for page in Sparbuch sparbuch-headless; do
   gz=$root/usr/share/man/man1/$page.1.gz
-  if gzip -t "$gz" 2>/dev/null && zcat "$gz" | grep -q "^\.TH $(echo "$page" | tr '[:lower:]' '[:upper:]' | sed 's/-/\\\\-/') 1 "; then
+  title=$(echo "$page" | tr '[:lower:]' '[:upper:]' | sed 's/-/\\\\-/')
+  if gzip -t "$gz" 2>/dev/null && zcat "$gz" | grep -q "^\.TH $title 1 "; then
     pass
   else
     fail "no manual page $page(1)"
   fi
 done
 doc=$root/usr/share/doc/sparbuch
-expect "copyright is not in the machine-readable format" grep -qx \
-  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <(head -n 1 "$doc/copyright")
+format='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+expect "copyright is not in the machine-readable format" grep -qx "$format" <(head -n 1 "$doc/copyright")
 latest=$(zcat "$doc/changelog.gz" | head -n 1 | sed -n 's/^sparbuch (\([^)]*\)).*/\1/p')
 expect "the changelog's latest entry ($latest) is not the package version $(field Version)" \
   test "$latest" = "$(field Version)"
@@ -82,7 +89,8 @@ else
   fail "the dbgsym package has no debug file for build ID '$id'"
 fi
 
-if /usr/bin/python3 "$source/tests/install/test_hardening.py" "$bin"; then pass; else fail "the shipped program is not hardened"; fi
+expect "the shipped program is not hardened" \
+  /usr/bin/python3 "$source/tests/install/test_hardening.py" "$bin"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
