@@ -149,8 +149,15 @@ def run_env(runtime, path_front=None):
     return env
 
 
-def end_group(proc):
-    """Ends whatever of the run's process group is left (the script is its leader)."""
+def end_run(proc, known=()):
+    """Ends whatever is left of a run: its process group, every process below the script (the
+    server runs in a session of its own) and the `known` processes of the run."""
+    for pid in set(process_tree(proc.pid)) | set(known):
+        if pid != proc.pid and alive(pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
     try:
         os.killpg(proc.pid, signal.SIGKILL)
     except ProcessLookupError:
@@ -224,6 +231,7 @@ class ServedRun:
     def __init__(self, runtime):
         self.runtime = runtime
         self.proc = start(PROGRAM, runtime)
+        self.tree = []
         self.port, self.password, text = read_announcement(self.proc)
         self.ok = False
         check("the run prints its VNC port and a one-time password",
@@ -231,13 +239,14 @@ class ServedRun:
               text)
         if self.password is None:
             return
-        self.tree = process_tree(self.proc.pid)
-        xvnc = [p for p in self.tree if os.path.basename((command_line(p) or [""])[0]) == "Xvnc"]
-        program = [p for p in self.tree if command_line(p)[:1] == [PROGRAM]]
-        check("Xvnc serves the run and the program runs in it",
-              len(xvnc) == 1 and len(program) == 1, str(self.tree))
-        if not xvnc or not program:
+        # The program may still be between fork and exec when the password shows.
+        found = wait_until(self.find_processes, START_TIMEOUT)
+        check("Xvnc serves the run and the program runs in it", found,
+              str([command_line(p) for p in process_tree(self.proc.pid)]))
+        if not found:
             return
+        xvnc, program = found
+        self.tree = process_tree(self.proc.pid)
         self.password_file = option(command_line(xvnc[0]), "-PasswordFile")
         self.private_dir = os.path.dirname(self.password_file or "")
         environment = program_environment(program[0])
@@ -248,13 +257,19 @@ class ServedRun:
         self.tree = process_tree(self.proc.pid)  # now with every process the program started
         self.ok = bool(self.windows)
 
+    def find_processes(self):
+        tree = process_tree(self.proc.pid)
+        xvnc = [p for p in tree if os.path.basename((command_line(p) or [""])[0]) == "Xvnc"]
+        program = [p for p in tree if command_line(p)[:1] == [PROGRAM]]
+        return (xvnc, program) if len(xvnc) == 1 and len(program) == 1 else None
+
     def find_windows(self):
         found = x_tool(self.display, self.xauthority, "xdotool", "search", "--onlyvisible",
                        "--name", "^Sparbuch$")
         return found.stdout.split() if found.returncode == 0 else None
 
     def kill(self):
-        end_group(self.proc)
+        end_run(self.proc, self.tree)
 
     def check_ended(self, how, expected_code):
         try:
@@ -399,7 +414,7 @@ def test_refusal(case, fakes, scratch):
     try:
         out, err = proc.communicate(timeout=30)
     except subprocess.TimeoutExpired:
-        end_group(proc)
+        end_run(proc)
         out, err = proc.communicate()
     err = err.decode()
     check(f"{case}: the run fails", proc.returncode not in (0, None), f"exit {proc.returncode}")
@@ -411,7 +426,12 @@ def test_refusal(case, fakes, scratch):
     leftovers = wait_until(lambda: not [p for p in os.listdir("/proc") if p.isdigit() and
                                         any(fake_bin in a for a in command_line(int(p)))], 5)
     check(f"{case}: the fake server is stopped", leftovers)
-    end_group(proc)
+    for pid in os.listdir("/proc"):
+        if pid.isdigit() and any(fake_bin in a for a in command_line(int(pid))):
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
 
 def main():
