@@ -11,6 +11,8 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev llvm-14
   appstream desktop-file-utils
+  tigervnc-standalone-server tigervnc-tools python3-cryptography
+  dpkg-dev lintian
 )
 
 sudo_cmd=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Sparbuch and starts it: in a window on a desktop, or served over VNC on 127.0.0.1 when
-# there is no display.
+# Builds Sparbuch and starts it: in a window on a desktop, or, when there is no display, on a
+# private VNC desktop on the loopback addresses with a one-time password (scripts/sparbuch-headless).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,7 +13,5 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin"
 fi
 
-port=${SPARBUCH_VNC_PORT:-5900}
-echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): serving Sparbuch over VNC on 127.0.0.1:$port; stop with Ctrl+C."
-export LD_PRELOAD="$root/build/release/lib/libsparbuch_loopback_bind.so${LD_PRELOAD:+:$LD_PRELOAD}"
-exec "$bin" -platform "vnc:size=1024x768:port=$port"
+echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): serving Sparbuch over VNC instead."
+exec bash scripts/sparbuch-headless "$bin"

@@ -16,12 +16,19 @@ check() {
   if [ -e "$root$1" ]; then passed=$((passed + 1)); else echo "FAIL: missing $1"; failed=$((failed + 1)); fi
 }
 check /usr/bin/Sparbuch
+check /usr/bin/sparbuch-headless
+check /usr/share/man/man1/Sparbuch.1.gz
+check /usr/share/man/man1/sparbuch-headless.1.gz
+check /usr/share/doc/sparbuch/copyright
+check /usr/share/doc/sparbuch/changelog.gz
 check /usr/share/applications/de.sparbuch.Sparbuch.desktop
 check /usr/share/metainfo/de.sparbuch.Sparbuch.metainfo.xml
 check /usr/share/icons/hicolor/32x32/apps/de.sparbuch.Sparbuch.png
 check /usr/share/icons/hicolor/scalable/apps/de.sparbuch.Sparbuch.svg
 
-if [ -x "$root/usr/bin/Sparbuch" ]; then passed=$((passed + 1)); else echo "FAIL: Sparbuch not executable"; failed=$((failed + 1)); fi
+for program in Sparbuch sparbuch-headless; do
+  if [ -x "$root/usr/bin/$program" ]; then passed=$((passed + 1)); else echo "FAIL: $program not executable"; failed=$((failed + 1)); fi
+done
 
 # The icon named by the desktop entry is the one installed, and the entry starts the binary.
 desktop=$root/usr/share/applications/de.sparbuch.Sparbuch.desktop

@@ -1,0 +1,453 @@
+"""The headless road, started as `make run` starts it without a display: scripts/sparbuch-headless.
+
+Usage: test_headless.py SCRIPT PROGRAM
+
+Checks that every TCP and UDP socket the run opened (IPv4 and IPv6) is bound to a loopback
+address, that the password file and the X cookie are private, that the X display refuses a
+client without the cookie, that a VNC client without the password or with a wrong one is
+refused and one with the printed password sees the program's window, that Ctrl+C, SIGTERM and
+closing the window each end every process and remove every file, and that a run which cannot
+set up a loopback-only, password-protected server ends before the program starts.
+"""
+
+import collections
+import ipaddress
+import os
+import select
+import shutil
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+import rfb
+
+# The end-to-end tests' X client sends WM_DELETE_WINDOW.
+E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
+
+SCRIPT, PROGRAM = sys.argv[1], sys.argv[2]
+START_TIMEOUT = 60.0
+
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else f": {detail}"))
+    if not ok:
+        failures.append(name)
+
+
+def wait_until(predicate, timeout, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result or time.monotonic() >= deadline:
+            return result
+        time.sleep(interval)
+
+
+# --- processes and sockets ------------------------------------------------------------------
+
+def children_of():
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents.setdefault(int(fields[1]), []).append(int(entry))
+    return parents
+
+
+def process_tree(root):
+    parents = children_of()
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(parents.get(pid, []))
+    return tree
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return [a.decode() for a in f.read().split(b"\0")[:-1]]
+    except OSError:
+        return []
+
+
+def option(argv, name):
+    return argv[argv.index(name) + 1] if name in argv[:-1] else None
+
+
+def program_environment(pid):
+    with open(f"/proc/{pid}/environ", "rb") as f:
+        pairs = [entry.decode().partition("=") for entry in f.read().split(b"\0") if entry]
+    return {key: value for key, _, value in pairs}
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def socket_inodes(pids):
+    inodes = set()
+    for pid in pids:
+        try:
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                link = os.readlink(f"/proc/{pid}/fd/{fd}")
+                if link.startswith("socket:["):
+                    inodes.add(int(link[8:-1]))
+        except OSError:
+            continue
+    return inodes
+
+
+def decode_address(hex_address):
+    # /proc/net shows addresses as 32-bit words in host (little-endian) byte order.
+    raw = bytes.fromhex(hex_address)
+    return ipaddress.ip_address(b"".join(raw[i:i + 4][::-1] for i in range(0, len(raw), 4)))
+
+
+def bound_sockets(inodes):
+    """(table, address, port) of every listening TCP and every bound UDP socket in `inodes`."""
+    found = []
+    for table in ("tcp", "tcp6", "udp", "udp6"):
+        with open(f"/proc/net/{table}") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                address, port = fields[1].split(":")
+                if int(fields[9]) in inodes and (table.startswith("udp") or fields[3] == "0A"):
+                    found.append((table, decode_address(address), int(port, 16)))
+    return found
+
+
+def is_loopback(address):
+    mapped = getattr(address, "ipv4_mapped", None)
+    return address.is_loopback or (mapped is not None and mapped.is_loopback)
+
+
+# --- the run --------------------------------------------------------------------------------
+
+def run_env(runtime, path_front=None):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SPARBUCH_VNC_PORT")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    if path_front:
+        env["PATH"] = path_front + os.pathsep + env["PATH"]
+    return env
+
+
+def end_run(proc, known=()):
+    """Ends whatever is left of a run: its process group, every process below the script (the
+    server runs in a session of its own) and the `known` processes of the run."""
+    for pid in set(process_tree(proc.pid)) | set(known):
+        if pid != proc.pid and alive(pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+
+
+def start(program, runtime, path_front=None):
+    return subprocess.Popen(["bash", SCRIPT, program], env=run_env(runtime, path_front),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True)
+
+
+def read_announcement(proc):
+    """The port and the password the run prints, or (None, None, text so far)."""
+    text, port, password = "", None, None
+    deadline = time.monotonic() + START_TIMEOUT
+    while password is None and time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stdout], [], [], 0.5)
+        if not ready:
+            continue
+        chunk = os.read(proc.stdout.fileno(), 4096).decode()
+        if not chunk:
+            break
+        text += chunk
+        for line in text.splitlines():
+            if "served over VNC at localhost:" in line:
+                port = int(line.split("localhost:")[1].split()[0])
+            if line.startswith("VNC password for this run: "):
+                password = line.split(": ", 1)[1].strip()
+    return port, password, text
+
+
+def x_tool(display, xauthority, *argv):
+    env = dict(os.environ, DISPLAY=display, XAUTHORITY=xauthority)
+    return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=20)
+
+
+def window_geometry(display, xauthority, window):
+    fields = {}
+    for line in x_tool(display, xauthority, "xwininfo", "-id", window).stdout.splitlines():
+        key, _, value = line.strip().partition(":")
+        fields[key] = value.strip()
+    return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height"))
+
+
+def check_screen(screen, geometry):
+    x0, y0, w, h = geometry
+    inside = [screen.pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+    outside = [screen.pixel(x, y) for y in range(screen.height) for x in range(screen.width)
+               if not (x0 <= x < x0 + w and y0 <= y < y0 + h)]
+    background = collections.Counter(outside).most_common(1)[0][0]
+    covered = sum(1 for p in inside if p != background) / len(inside)
+    colours = len(set(inside))
+    check("the window's area differs from the desktop around it", covered > 0.9,
+          f"{covered:.0%} of it differs from {background:06x}")
+    print(f"      ({covered:.0%} of the window differs from the desktop's {background:06x}; "
+          f"{colours} colours)")
+    check("the window shows its controls (many colours)", colours >= 8, f"{colours} colours")
+
+
+def private(path, mode):
+    info = os.stat(path)
+    return stat.S_IMODE(info.st_mode) == mode and info.st_uid == os.getuid()
+
+
+class ServedRun:
+    """One run of the script up to the program's window; `ok` is False when it got no further."""
+
+    def __init__(self, runtime):
+        self.runtime = runtime
+        self.proc = start(PROGRAM, runtime)
+        self.tree = []
+        self.port, self.password, text = read_announcement(self.proc)
+        self.ok = False
+        check("the run prints its VNC port and a one-time password",
+              self.port is not None and self.password is not None and len(self.password) == 8,
+              text)
+        if self.password is None:
+            return
+        # The program may still be between fork and exec when the password shows.
+        found = wait_until(self.find_processes, START_TIMEOUT)
+        check("Xvnc serves the run and the program runs in it", found,
+              str([command_line(p) for p in process_tree(self.proc.pid)]))
+        if not found:
+            return
+        xvnc, program = found
+        self.tree = process_tree(self.proc.pid)
+        self.password_file = option(command_line(xvnc[0]), "-PasswordFile")
+        self.private_dir = os.path.dirname(self.password_file or "")
+        environment = program_environment(program[0])
+        self.display = environment.get("DISPLAY", "")
+        self.xauthority = environment.get("XAUTHORITY", os.devnull)
+        self.windows = wait_until(self.find_windows, START_TIMEOUT, 0.3) or []
+        check("the program's window is on the VNC display", self.windows)
+        self.tree = process_tree(self.proc.pid)  # now with every process the program started
+        self.ok = bool(self.windows)
+
+    def find_processes(self):
+        tree = process_tree(self.proc.pid)
+        xvnc = [p for p in tree if os.path.basename((command_line(p) or [""])[0]) == "Xvnc"]
+        program = [p for p in tree if command_line(p)[:1] == [PROGRAM]]
+        return (xvnc, program) if len(xvnc) == 1 and len(program) == 1 else None
+
+    def find_windows(self):
+        found = x_tool(self.display, self.xauthority, "xdotool", "search", "--onlyvisible",
+                       "--name", "^Sparbuch$")
+        return found.stdout.split() if found.returncode == 0 else None
+
+    def kill(self):
+        end_run(self.proc, self.tree)
+
+    def check_ended(self, how, expected_code):
+        try:
+            code = self.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(f"{how} ends the run with exit code {expected_code}", code == expected_code,
+              "still running after 20 s" if code is None else f"exit code {code}")
+        left = [p for p in self.tree if p != self.proc.pid and alive(p)]
+        check(f"{how}: no process of the run is left", not left,
+              str([command_line(p) for p in left]))
+        check(f"{how}: the private directory is removed", not os.path.exists(self.private_dir))
+        with socket.socket() as probe:
+            closed = probe.connect_ex(("127.0.0.1", self.port)) != 0
+        check(f"{how}: nothing listens on the VNC port any more", closed)
+
+
+def test_served_run(runtime):
+    run = ServedRun(runtime)
+    try:
+        if not run.ok:
+            return
+        check("the private directory is in XDG_RUNTIME_DIR with mode 0700",
+              os.path.dirname(run.private_dir) == runtime and private(run.private_dir, 0o700),
+              run.private_dir)
+        check("the password file has mode 0600",
+              run.password_file and private(run.password_file, 0o600))
+        check("the program's X cookie is in it with mode 0600",
+              os.path.dirname(run.xauthority) == run.private_dir and
+              private(run.xauthority, 0o600))
+        refused = x_tool(run.display, os.devnull, "xwininfo", "-root")
+        check("the X display refuses a client without the cookie", refused.returncode != 0)
+
+        # Every process of the run: the script, Xvnc, the program.
+        sockets = bound_sockets(socket_inodes(run.tree))
+        for table, address, bound_port in sockets:
+            check(f"{table} socket {address} port {bound_port} is on loopback",
+                  is_loopback(address))
+        check("the VNC port listens on IPv4 and IPv6 loopback",
+              {t for t, _, p in sockets if p == run.port} == {"tcp", "tcp6"}, str(sockets))
+
+        with rfb.Session("127.0.0.1", run.port) as session:
+            check("the server offers VNC authentication only",
+                  session.security_types == [rfb.VNC_AUTH], str(session.security_types))
+        with rfb.Session("127.0.0.1", run.port) as session:
+            accepted, reason = session.request_no_authentication()
+            check("a client asking for no authentication is refused", not accepted)
+        password = run.password
+        wrong = password[:-1] + ("a" if password[-1] != "a" else "b")
+        with rfb.Session("::1", run.port) as session:
+            accepted, reason = session.authenticate(wrong)
+            check("a client with a wrong password is refused", not accepted and reason, reason)
+        with rfb.Session("127.0.0.1", run.port) as session:
+            accepted, reason = session.authenticate(password)
+            check("a client with the printed password is let in", accepted, reason)
+            if accepted:
+                screen = session.read_screen()
+                check("the desktop is the 1024 x 768 screen",
+                      (screen.width, screen.height) == (1024, 768))
+                check_screen(screen, window_geometry(run.display, run.xauthority,
+                                                     run.windows[-1]))
+
+        # Ctrl+C in a terminal reaches the whole foreground process group.
+        os.killpg(run.proc.pid, signal.SIGINT)
+        run.check_ended("Ctrl+C", 130)
+    finally:
+        run.kill()
+
+
+def close_window(run):
+    # In a child process: Xlib ends the process that loses its server, and the server goes away
+    # as soon as the program has ended.
+    code = f"""
+import sys
+sys.path.insert(0, {E2E_DIR!r})
+import x11
+connection = x11.Connection({run.display!r}, {run.xauthority!r})
+for window in {run.windows!r}:
+    connection.send_delete_window(int(window))
+connection.sync()
+"""
+    subprocess.run([sys.executable, "-c", code], capture_output=True, timeout=20)
+
+
+STOPS = [
+    # (how the run is ended, what does it, the run's exit code)
+    ("SIGTERM to the script alone", lambda run: os.kill(run.proc.pid, signal.SIGTERM), 143),
+    ("closing the program's window", close_window, 0),
+]
+
+
+def test_stop(how, stop, expected_code, runtime):
+    run = ServedRun(runtime)
+    try:
+        if run.ok:
+            stop(run)
+            run.check_ended(how, expected_code)
+    finally:
+        run.kill()
+
+
+# --- runs that must not serve ---------------------------------------------------------------
+
+FAKE_XVNC_ON_EVERY_ADDRESS = """#!/usr/bin/python3
+import os, socket, sys, time
+listener = socket.socket(socket.{family})
+listener.bind(("{address}", 0))
+listener.listen()
+fd = int(sys.argv[sys.argv.index("-displayfd") + 1])
+os.write(fd, b"77\\n")
+os.close(fd)
+time.sleep(60)
+"""
+
+REFUSALS = [
+    # (case, fake commands put first on PATH)
+    ("Xvnc cannot start", {"Xvnc": "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n"}),
+    ("Xvnc listens on 0.0.0.0",
+     {"Xvnc": FAKE_XVNC_ON_EVERY_ADDRESS.format(family="AF_INET", address="0.0.0.0")}),
+    ("Xvnc listens on ::",
+     {"Xvnc": FAKE_XVNC_ON_EVERY_ADDRESS.format(family="AF_INET6", address="::")}),
+    ("vncpasswd fails", {"vncpasswd": "#!/bin/sh\nexit 1\n"}),
+]
+
+
+def test_refusal(case, fakes, scratch):
+    fake_bin = os.path.join(scratch, "bin")
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(fake_bin)
+    os.mkdir(runtime, 0o700)
+    for name, text in fakes.items():
+        with open(os.path.join(fake_bin, name), "w") as f:
+            f.write(text)
+        os.chmod(os.path.join(fake_bin, name), 0o755)
+    marker = os.path.join(scratch, "program-started")
+    program = os.path.join(scratch, "program")
+    with open(program, "w") as f:
+        f.write(f"#!/bin/sh\ntouch '{marker}'\nsleep 60\n")
+    os.chmod(program, 0o755)
+
+    proc = start(program, runtime, fake_bin)
+    try:
+        out, err = proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        end_run(proc)
+        out, err = proc.communicate()
+    err = err.decode()
+    check(f"{case}: the run fails", proc.returncode not in (0, None), f"exit {proc.returncode}")
+    check(f"{case}: it says why", "nothing is served" in err, err)
+    check(f"{case}: no password is printed", b"password" not in out, out.decode())
+    check(f"{case}: the program is not started", not os.path.exists(marker))
+    check(f"{case}: the private directory is removed", os.listdir(runtime) == [],
+          str(os.listdir(runtime)))
+    leftovers = wait_until(lambda: not [p for p in os.listdir("/proc") if p.isdigit() and
+                                        any(fake_bin in a for a in command_line(int(p)))], 5)
+    check(f"{case}: the fake server is stopped", leftovers)
+    for pid in os.listdir("/proc"):
+        if pid.isdigit() and any(fake_bin in a for a in command_line(int(pid))):
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+def main():
+    for tool in ("Xvnc", "vncpasswd", "xdotool", "xwininfo"):
+        check(f"{tool} is installed", shutil.which(tool) is not None)
+    with tempfile.TemporaryDirectory(prefix="sparbuch-headless-") as runtime:
+        os.chmod(runtime, 0o700)
+        test_served_run(runtime)
+        for how, stop, expected_code in STOPS:
+            test_stop(how, stop, expected_code, runtime)
+    for case, fakes in REFUSALS:
+        with tempfile.TemporaryDirectory(prefix="sparbuch-headless-") as scratch:
+            test_refusal(case, fakes, scratch)
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

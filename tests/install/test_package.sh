@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a built tree, as a packager does (cpack -G DEB), into a scratch
+# directory, and checks it: lintian reports no error and no warning; the control fields name the
+# computed library dependencies, Qt's platform plugins and the font; the description has an
+# extended part; the program is stripped and hardened, its debug symbols are in the -dbgsym
+# package under its build ID; the manual pages, the copyright file and the changelog are where
+# Debian looks for them, and the changelog's latest entry is the package's version.
+# Usage: test_package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+expect() { # expect WHAT-FAILED COMMAND...: counts the command's result
+  local what=$1
+  shift
+  if "$@"; then pass; else fail "$what"; fi
+}
+
+if ! cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack could not make the package"
+  exit 1
+fi
+deb=$(find "$work/out" -maxdepth 1 -name 'sparbuch_*.deb')
+ddeb=$(find "$work/out" -maxdepth 1 -name 'sparbuch-dbgsym_*.ddeb')
+[ -n "$deb" ] || { echo "FAIL: no sparbuch_*.deb"; ls "$work/out"; exit 1; }
+expect "no sparbuch-dbgsym_*.ddeb with the debug symbols" test -n "$ddeb"
+
+# lintian: every E: and W: line fails the test (I: and N: lines are information). Its exit code
+# is 0 when clean, 2 when a tag of those levels shows, anything else when it could not run.
+status=0
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+cat "$work/lintian.log"
+if [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$work/lintian.log"; then
+  pass
+else
+  fail "lintian reports errors or warnings, or did not run (exit code $status)"
+fi
+
+field() { dpkg-deb --field "$deb" "$1"; }
+# Package names of a relation field, one a line, without versions.
+names() { field "$1" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ (].*//'; }
+for needed in qt6-qpa-plugins fonts-liberation2 \
+              libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+  expect "Depends lacks $needed: $(field Depends)" grep -qx "$needed" <(names Depends)
+done
+expect "Suggests lacks tigervnc-standalone-server" \
+  grep -qx tigervnc-standalone-server <(names Suggests)
+extended=$(field Description | tail -n +2 | grep -c '[[:alpha:]]' || true)
+expect "the description has no extended part ($extended lines)" test "$extended" -ge 3
+
+root=$work/root
+dpkg-deb --extract "$deb" "$root"
+bin=$root/usr/bin/Sparbuch
+if readelf -WS "$bin" | grep -qE '\.symtab|\.debug_'; then
+  fail "usr/bin/Sparbuch is not stripped"
+else
+  pass
+fi
+expect "usr/bin/sparbuch-headless missing" test -x "$root/usr/bin/sparbuch-headless"
+for page in Sparbuch sparbuch-headless; do
+  gz=$root/usr/share/man/man1/$page.1.gz
+  title=$(echo "$page" | tr '[:lower:]' '[:upper:]' | sed 's/-/\\\\-/')
+  if gzip -t "$gz" 2>/dev/null && zcat "$gz" | grep -q "^\.TH $title 1 "; then
+    pass
+  else
+    fail "no manual page $page(1)"
+  fi
+done
+doc=$root/usr/share/doc/sparbuch
+format='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+expect "copyright is not in the machine-readable format" grep -qx "$format" <(head -n 1 "$doc/copyright")
+latest=$(zcat "$doc/changelog.gz" | head -n 1 | sed -n 's/^sparbuch (\([^)]*\)).*/\1/p')
+expect "the changelog's latest entry ($latest) is not the package version $(field Version)" \
+  test "$latest" = "$(field Version)"
+
+# The debug symbols of the shipped program, found by its build ID.
+id=$(readelf -Wn "$bin" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p')
+if [ -n "$id" ] && [ -n "$ddeb" ] &&
+   dpkg-deb --contents "$ddeb" | grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"; then
+  pass
+else
+  fail "the dbgsym package has no debug file for build ID '$id'"
+fi
+
+expect "the shipped program is not hardened" \
+  /usr/bin/python3 "$source/tests/install/test_hardening.py" "$bin"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
