@@ -76,6 +76,7 @@ class ScreenReader:
             "AT_SPI_BUS_ADDRESS": self._desktop.a11y_bus_address,
             "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": "en",
             "NO_AT_BRIDGE": "1",  # Orca's own GTK must not show up as an application
+            "PYTHONDONTWRITEBYTECODE": "1",
         })
         self._process = self._desktop._spawn(
             [_orca_python(), os.path.join(HERE, "orca_launcher.py"), "-u", self._prefs,
