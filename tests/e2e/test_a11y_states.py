@@ -70,7 +70,7 @@ def expect_one_value_event(log, since, what):
     event = log.wait_for(lambda e: e.type in VALUE_EVENTS and e.name == "Laufzeit",
                          EVENT_TIMEOUT, since)
     expect(event is not None, f"no value change of Laufzeit after {what}")
-    harness.wait_until(lambda: len(value_events(log, since)) > 1 and log.mark(), QUIET)
+    harness.wait_until(lambda: log.mark() and len(value_events(log, since)) > 1, QUIET)
     log.mark()
     # Qt announces one change through one or both of the event names; count per name.
     per_type = {}

@@ -134,7 +134,7 @@ def end_capital(ctx):
 
 def invalid_value(ctx):
     form = ctx.form
-    since = ctx.reader.mark()
+    since = screen_reader.wait_quiet(ctx.reader)
     form.program.key("ctrl+a", "BackSpace")
     seen = []
     for _ in range(2):  # the outer and the nested recalculation each show the message
@@ -155,9 +155,13 @@ def error_box(ctx):
     form.wait_focus(box, "the check box")
     form.program.key("space")
     form.wait(lambda: box.checked, "Space did not tick the check box")
+    since = ctx.reader.mark()
     form.program.key("shift+Tab", "shift+Tab")
     form.wait_focus(form.field("Zinssatz"), "the rate field")
-    since = ctx.reader.mark()
+    # Orca works through its events in order and may lag behind the program: once it has
+    # presented the rate field it has caught up, and the box is met as a new window.
+    said(ctx, since, "Zinssatz", what="the rate field")
+    since = screen_reader.wait_quiet(ctx.reader)
     form.program.type_text("-")
     window = form.wait_window(TITLE)
     said(ctx, since, CONVERT_ERROR, what="the error box")
