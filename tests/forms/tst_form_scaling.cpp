@@ -101,9 +101,8 @@ void TestFormScaling::designedGeometryKept_data() {
     }
     // A run on a screen or at a factor the table does not know fails rather than passing empty.
     if (matching == 0)
-        QTest::newRow(qPrintable(QStringLiteral("no rows for %1 at factor %2")
-                                     .arg(screen)
-                                     .arg(ScaleFactor())))
+        QTest::newRow(qPrintable(
+            QStringLiteral("no rows for %1 at factor %2").arg(screen).arg(ScaleFactor())))
             << ScaleFactor() << screen << QString() << QSize() << QPoint();
 }
 
