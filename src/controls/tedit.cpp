@@ -3,8 +3,11 @@
 #include <QFocusEvent>
 #include <limits>
 
+#include "controls/accessible_factory.h"
+
 TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text)
     : QLineEdit(parent) {
+    InstallControlAccessibility();
     setObjectName(name);
     setGeometry(geometry);
     // No length limit: Qt's default of 32767 would make a longer write compare unequal forever.

@@ -1,17 +1,20 @@
 #include "controls/tform.h"
 
 #include <QAbstractButton>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 
+#include "controls/accessible_factory.h"
 #include "controls/modal_return.h"
 #include "controls/navigation.h"
 #include "controls/tradiogroup.h"
@@ -46,19 +49,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
-// A form is a plain QWidget window, which Qt's accessibility would report as a filler; a screen
-// reader expects a frame, named by the window's caption.
-QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("TForm") || !object || !object->isWidgetType())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
-
 } // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    static const bool accessibleAsFrame = (QAccessible::installFactory(FormAccessible), true);
-    Q_UNUSED(accessibleAsFrame);
+    InstallControlAccessibility();
     if (!g_mainForm) {
         g_mainForm = this;
         WmDeleteFilter::InstallForMainForm();
@@ -215,6 +209,8 @@ QFont TForm::FormFont() {
 
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous())
+        KeepOnScreen();
     if (firstFocusDone_)
         return;
     firstFocusDone_ = true;
@@ -259,6 +255,26 @@ bool TForm::focusNextPrevChild(bool next) {
         }
     }
     return false;
+}
+
+void TForm::KeepOnScreen() {
+    // The frame is the window manager's and may not be known before the window is mapped: the
+    // designed outer size stands for it then.
+    const QRect frame = frameGeometry();
+    const QRect outer(frame.topLeft(), designedOuterSize_.expandedTo(frame.size()));
+    QScreen* target = QGuiApplication::screenAt(outer.center());
+    if (!target)
+        target = screen();
+    if (!target)
+        return;
+    const QRect area = target->availableGeometry();
+    // Right and bottom edges first, then left and top: a window larger than the area keeps its
+    // top-left corner, and so its caption, inside.
+    QPoint corner = outer.topLeft();
+    corner.setX(std::max(std::min(corner.x(), area.right() + 1 - outer.width()), area.left()));
+    corner.setY(std::max(std::min(corner.y(), area.bottom() + 1 - outer.height()), area.top()));
+    if (corner != outer.topLeft())
+        move(corner);
 }
 
 QWidget* TForm::FirstTabStop() const {

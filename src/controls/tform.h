@@ -44,7 +44,10 @@ public:
 
     // Opens the window with its frame's top-left corner at outerTopLeft and a client area of
     // clientSize. outerSize is the designed size including the frame; the frame is the window
-    // manager's, so the client size is what is kept.
+    // manager's, so the client size is what is kept. Sizes and positions are logical pixels and
+    // stay the same at every scale factor; where the outer rectangle would not fit into the
+    // available area of the screen, showing the form moves it just far enough to fit (a form
+    // larger than the area keeps its top-left corner inside).
     void SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& outerSize,
                              const QSize& clientSize);
     QSize DesignedOuterSize() const;
@@ -87,6 +90,10 @@ protected:
 
 private:
     QWidget* FirstTabStop() const;
+    // Each time the form is shown: where the outer rectangle would be partly outside the available
+    // area of its screen, the form moves just far enough to be fully inside (see
+    // SetDesignedGeometry).
+    void KeepOnScreen();
 
     QScrollArea* scroll_;
     QWidget* client_;

@@ -16,6 +16,7 @@
 
 #include "controls/beep.h"
 #include "controls/mousecapture.h"
+#include "controls/spin_accessible.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ TSpinEdit::TSpinEdit(QWidget* parent, const QString& name, const QRect& geometry
     setTextMargins(0, 0, ButtonWidth, 0);
     setAcceptDrops(false);
     setDragEnabled(false);
+    AnnounceValueChanges(this);
 }
 
 TSpinEdit::~TSpinEdit() {
@@ -246,6 +248,10 @@ void TSpinEdit::StepUp() {
 
 void TSpinEdit::StepDown() {
     SetText(QString::number(Clamped(WrappingAdd(Value(), -increment_))));
+}
+
+void TSpinEdit::SetValue(int value) {
+    SetText(QString::number(Clamped(value)));
 }
 
 QAbstractButton* TSpinEdit::UpButton() const {

@@ -43,6 +43,9 @@ public:
     // written with SetText: at a limit nothing changes and nothing fires.
     void StepUp();
     void StepDown();
+    // The value clamped to MinValue..MaxValue (unless the two are equal), written with SetText
+    // like a step.
+    void SetValue(int value);
 
     QAbstractButton* UpButton() const;
     QAbstractButton* DownButton() const;

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""What a real screen reader presents: Debian's Orca runs on the test's own Xvfb, session bus and
+AT-SPI bus, its speech written as text (orca_text_speech.py), while real keys work the program
+as shipped (no test hook). Orca speaks English role names; the program's texts are its own.
+
+- Tabbing through the savings form, Orca presents each input with its name, its role and its
+  value: "Anfangskapital" and "Zinssatz" as text fields with "0,00" ("Zinssatz text." "0,00
+  selected."), "Laufzeit" as a spin button with "0" ("Laufzeit 0 spin button."), then the check
+  box "inkl. Zinseszins".
+- The Up key on the term field gets its new value "1" presented.
+- Typing the start capital 1000 (rate 0, so the end capital follows it) reaches Orca as a text
+  change of "Endkapital" with "1000".
+- Clearing the start capital brings the "Fehler" dialog, presented with "Ungültiger Wert!";
+  with compound interest, "-" as the rate brings the error box, presented with its text.
+
+Usage: test_orca.py PATH-TO-SPARBUCH
+"""
+
+import sys
+
+import harness
+import report
+import screen_reader
+from form import Form
+from report import expect
+
+TITLE = "Sparbuch"
+SPEECH_TIMEOUT = 20.0
+INVALID = "Ungültiger Wert!"
+CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
+
+
+def main(executable):
+    checks = report.Checks()
+    with harness.Desktop() as desktop:
+        reader = screen_reader.ScreenReader(desktop)
+        with checks.check("Orca starts on the private desktop and says 'Screen reader on.'"):
+            reader.start()
+        if checks.failed:
+            return checks.finish()
+        program = desktop.start([executable])
+        with checks.check("the savings form comes up and registers with AT-SPI"):
+            program.wait_for_window(TITLE)
+            app = program.accessible()
+        if not checks.failed:
+            context = Context(Form(program, app), reader)
+            for name, step in STEPS:
+                with checks.check(name):
+                    step(context)
+                if checks.failed:
+                    break  # each step starts where the last one left the form
+        if checks.failed:
+            checks.note("Orca said:\n" + "\n".join(reader.lines()[-30:]))
+            checks.note("Orca's debug output ends:\n" + reader.debug_tail())
+            checks.note(program.output())
+            program.process.kill()
+    return checks.finish()
+
+
+class Context:
+    def __init__(self, form, reader):
+        self.form = form
+        self.reader = reader
+
+
+def said(ctx, since, *parts, what):
+    """Waits until what Orca said from utterance `since` on holds `parts` in this order (Orca
+    speaks a control as several utterances: "Laufzeit spin button." then "0."); returns it."""
+    def presented():
+        text = " ".join(ctx.reader.lines()[since:])
+        at = 0
+        for part in parts:
+            at = text.find(part, at)
+            if at < 0:
+                return None
+            at += len(part)
+        return text
+
+    found = harness.wait_until(presented, SPEECH_TIMEOUT, interval=0.1)
+    heard = ctx.reader.lines()[since:]
+    expect(found, f"Orca did not present {what} (expected {parts!r} in order); said: {heard!r}")
+    return found
+
+
+def start_field(ctx):
+    form = ctx.form
+    form.wait_focus(form.field("Anfangskapital"), "the start capital")
+    said(ctx, 0, "Anfangskapital", "0,00", what="the focused start capital")
+
+
+def tab_through(ctx):
+    form = ctx.form
+    # Orca's own order: a text field as name, role, text; a spin button as name, value, role.
+    for name, parts in (("Zinssatz", ("Zinssatz", "text", "0,00")),
+                        ("Laufzeit", ("Laufzeit", "0", "spin button"))):
+        since = ctx.reader.mark()
+        form.program.key("Tab")
+        form.wait_focus(form.field(name), name)
+        said(ctx, since, *parts, what=f"the field {name!r}")
+    since = ctx.reader.mark()
+    form.program.key("Tab")
+    form.wait_focus(form.control("check box", "inkl. Zinseszins"), "the check box")
+    said(ctx, since, "inkl. Zinseszins", "check box", what="the check box")
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Laufzeit"), "the term")
+
+
+def step_up(ctx):
+    form = ctx.form
+    since = screen_reader.wait_quiet(ctx.reader)
+    form.program.key("Up")
+    form.wait_for("Laufzeit", "1")
+    said(ctx, since, "1", what="the new term 1")
+    heard = ctx.reader.lines()[since:]
+    expect(any(line.strip() == "1" or line.endswith(" 1") for line in heard),
+           f"the new value 1 is not what Orca said: {heard!r}")
+
+
+def end_capital(ctx):
+    form = ctx.form
+    form.program.key("shift+Tab", "shift+Tab")
+    form.wait_focus(form.field("Anfangskapital"), "the start capital")
+    marker = ctx.reader.debug_mark()
+    form.program.type_text("1000")
+    form.wait_for("Anfangskapital", "1000")
+    # Rate 0: the end capital equals the start capital.
+    form.wait_for("Endkapital", "1000")
+    reached = harness.wait_until(
+        lambda: ctx.reader.heard_event("object:text-changed:insert", "Endkapital", "1000",
+                                       marker),
+        SPEECH_TIMEOUT)
+    expect(reached, "no object:text-changed:insert of '1000' into Endkapital reached Orca")
+
+
+def invalid_value(ctx):
+    form = ctx.form
+    since = screen_reader.wait_quiet(ctx.reader)
+    form.program.key("ctrl+a", "BackSpace")
+    seen = []
+    for _ in range(2):  # the outer and the nested recalculation each show the message
+        window = form.wait_window("Fehler", expected=seen)
+        said(ctx, since, INVALID, what="the message 'Ungültiger Wert!'")
+        seen.append(window)
+        since = ctx.reader.mark()
+        form.program.key("Return")
+    form.wait(lambda: not set(seen) & set(form.windows()), "a message stays open", expected=seen)
+    form.program.type_text("1000")
+    form.wait_for("Endkapital", "1000")
+
+
+def error_box(ctx):
+    form = ctx.form
+    box = form.control("check box", "inkl. Zinseszins")
+    form.program.key("Tab", "Tab", "Tab")
+    form.wait_focus(box, "the check box")
+    form.program.key("space")
+    form.wait(lambda: box.checked, "Space did not tick the check box")
+    since = ctx.reader.mark()
+    form.program.key("shift+Tab", "shift+Tab")
+    form.wait_focus(form.field("Zinssatz"), "the rate field")
+    # Orca works through its events in order and may lag behind the program: once it has
+    # presented the rate field it has caught up, and the box is met as a new window.
+    said(ctx, since, "Zinssatz", what="the rate field")
+    since = screen_reader.wait_quiet(ctx.reader)
+    form.program.type_text("-")
+    window = form.wait_window(TITLE)
+    said(ctx, since, CONVERT_ERROR, what="the error box")
+    form.program.key("Return")
+    form.wait_closed(window, expected=(window,))
+
+
+STEPS = [
+    ("at start Orca presents the focused start capital with its text 0,00", start_field),
+    ("Tab: Orca presents Zinssatz (text, 0,00), Laufzeit (spin button, 0), the check box",
+     tab_through),
+    ("Up on Laufzeit: Orca presents the new value 1", step_up),
+    ("typing 1000 into the start capital reaches Orca as a text change of Endkapital",
+     end_capital),
+    ("clearing the start capital: Orca presents 'Ungültiger Wert!' (twice)", invalid_value),
+    ("'-' as the rate with compound interest: Orca presents the error box text", error_box),
+]
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
+    sys.exit(main(sys.argv[1]))

@@ -1,0 +1,132 @@
+// Both forms at the scale factors of a desktop (QT_SCALE_FACTOR 1, 1.25, 1.5, 2): the designed
+// logical geometry is kept, the windows are drawn at the device resolution, and a form that would
+// stand partly outside the available area of its screen is moved just far enough to be inside.
+// CTest runs this file once per scale factor and screen (see CMakeLists.txt); the screen comes
+// from the offscreen platform's configuration file, the factor from the environment.
+
+#include "form_fixture.h"
+
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+double ScaleFactor() {
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
+} // namespace
+
+class TestFormScaling : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void designedGeometryKept_data();
+    void designedGeometryKept();
+
+private:
+    std::unique_ptr<Forms> f;
+    std::unique_ptr<BoxWatchdog> dog;
+};
+
+void TestFormScaling::init() {
+    f = std::make_unique<Forms>();
+    dog = std::make_unique<BoxWatchdog>();
+    QVERIFY(f->Active());
+}
+
+void TestFormScaling::cleanup() {
+    dog.reset();
+    f.reset();
+}
+
+// Every row is one screen (physical pixels) at one factor; the run's own screen and factor pick
+// the rows. Positions are the frame's top-left corner in logical pixels. The designed places:
+// savings form 514x303 at 450,109, rate dialog 229x149 at 216,104.
+void TestFormScaling::designedGeometryKept_data() {
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("position");
+    struct Row {
+        const char* tag;
+        double factor;
+        const char* screen;
+        const char* form;
+        QSize client;
+        QPoint position;
+    };
+    // The names of the screens in the offscreen configuration files.
+    const char* big = "Screen1600x1200";
+    const char* small = "Screen1024x768";
+    const QSize spar(506, 276), wechsel(221, 122);
+    const Row rows[] = {
+        {"1600x1200 at 100 %: Sparbuch stays at 450,109", 1.0, big, "Sparbuch", spar, {450, 109}},
+        {"1600x1200 at 100 %: Wechselkurs stays at 216,104",
+         1.0,
+         big,
+         "Wechselkurs",
+         wechsel,
+         {216, 104}},
+        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", spar, {450, 109}},
+        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", wechsel, {216, 104}},
+        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", spar, {450, 109}},
+        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", wechsel, {216, 104}},
+        {"1600x1200 at 200 % (800x600): Sparbuch 964 > 800 -> x 286",
+         2.0,
+         big,
+         "Sparbuch",
+         spar,
+         {286, 109}},
+        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", wechsel, {216, 104}},
+        {"1024x768 at 200 % (512x384): Sparbuch wider than the screen -> 0,81",
+         2.0,
+         small,
+         "Sparbuch",
+         spar,
+         {0, 81}},
+        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", wechsel, {216, 104}},
+    };
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    int matching = 0;
+    for (const Row& row : rows) {
+        if (qFuzzyCompare(row.factor, ScaleFactor()) && screen == QLatin1String(row.screen)) {
+            QTest::newRow(row.tag) << row.factor << screen << QString::fromLatin1(row.form)
+                                   << row.client << row.position;
+            ++matching;
+        }
+    }
+    // A run on a screen or at a factor the table does not know fails rather than passing empty.
+    if (matching == 0)
+        QTest::newRow(qPrintable(
+            QStringLiteral("no rows for %1 at factor %2").arg(screen).arg(ScaleFactor())))
+            << ScaleFactor() << screen << QString() << QSize() << QPoint();
+}
+
+void TestFormScaling::designedGeometryKept() {
+    QFETCH(double, factor);
+    QFETCH(QString, form);
+    QFETCH(QSize, client);
+    QFETCH(QPoint, position);
+    if (form.isEmpty())
+        QFAIL("the table has no row for this screen and scale factor");
+    TForm* window = form == QLatin1String("Sparbuch") ? static_cast<TForm*>(f->spar.get())
+                                                      : static_cast<TForm*>(f->wechsel.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->size(), client);
+    QCOMPARE(window->pos(), position);
+    QVERIFY(window->screen()->availableGeometry().contains(window->geometry()) ||
+            window->width() > window->screen()->availableGeometry().width());
+    // Drawn at the device resolution: crisp text and glyphs, not a magnified bitmap.
+    QCOMPARE(window->windowHandle()->devicePixelRatio(), factor);
+    QCOMPARE(window->font().pixelSize(), 11);
+    if (window != f->spar.get())
+        window->hide();
+}
+
+QTEST_MAIN(TestFormScaling)
+#include "tst_form_scaling.moc"
