@@ -5,7 +5,7 @@
 #include <QString>
 #include <exception>
 
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "controls/modal_return.h"
 #include "controls/navigation.h"
 #include "controls/tradiogroup.h"
-#include "controls/wmdeletefilter.h"
+#include "controls/wm_delete_filter.h"
 
 namespace {
 

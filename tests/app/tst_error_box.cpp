@@ -13,7 +13,7 @@
 #include "app/title.h"
 #include "box_recording.h"
 #include "calc/faults.h"
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "controls/beep.h"
 #include "controls/dispatch.h"
-#include "controls/repeatclock.h"
+#include "controls/repeat_clock.h"
 #include "controls/tform.h"
 
 // A repeat clock that only moves when the test advances it. Calls come at exactly the due time,

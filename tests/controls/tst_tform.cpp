@@ -7,7 +7,7 @@
 #include <QTest>
 #include <xcb/xcb.h>
 
-#include "controls/wmdeletefilter.h"
+#include "controls/wm_delete_filter.h"
 #include "controls_test_support.h"
 #include "savings_layout.h"
 
