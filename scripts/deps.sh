@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 locales
   xvfb xauth x11-utils xdotool libxdamage1
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   appstream desktop-file-utils
 )
 

@@ -9,8 +9,7 @@
 
 #include <cstring>
 
-extern "C" int bind(int fd, const sockaddr* addr, socklen_t len)
-{
+extern "C" int bind(int fd, const sockaddr* addr, socklen_t len) {
     using BindFn = int (*)(int, const sockaddr*, socklen_t);
     static const auto realBind = reinterpret_cast<BindFn>(dlsym(RTLD_NEXT, "bind"));
 
