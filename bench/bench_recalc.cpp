@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     FpuInitialisieren();
     Dezimaltrennzeichen = ',';
     QApplication app(argc, argv);
-    AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
+    SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));
     SetFailureReporter(StopOnFailure);
 
     TSparbuch spar;

@@ -16,6 +16,7 @@
 #include "controls/navigation.h"
 #include "controls/tradiogroup.h"
 #include "controls/wm_delete_filter.h"
+#include "texts/user_texts.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
     if (isVisible() || modalLoop_)
-        throw std::logic_error("Ein sichtbares Fenster kann nicht modal angezeigt werden");
+        throw std::logic_error(kSichtbaresFensterNichtModal);
     ModalReturn previous;
 
     modalResult_ = mrNone;

@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controls/modal_result.h"
+
 class QEventLoop;
 class QScrollArea;
-
-constexpr int mrNone = 0;
-constexpr int mrCancel = 2;
 
 // A top-level form window: a plain window (no QDialog: Esc and Enter close nothing, no button is
 // the default) in the form's font ("MS Sans Serif", else a sans-serif face, 11 pixels) on the

@@ -67,7 +67,7 @@ private:
 };
 
 void TestErrorBox::initTestCase() {
-    AnwendungstitelSetzen(kTitel);
+    SetApplicationTitle(kTitel);
     dog_.Attach();
     auto* layout = new QVBoxLayout(&window_);
     edit_ = new QLineEdit(&window_);

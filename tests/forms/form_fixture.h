@@ -68,7 +68,7 @@ struct Forms {
     Forms() {
         separator = Dezimaltrennzeichen;
         Dezimaltrennzeichen = ',';
-        AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
+        SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));
         SetFailureReporter(ReportFailure);
         spar = std::make_unique<TSparbuch>();
         wechsel = std::make_unique<TWechselkurs>(spar.get());

@@ -160,12 +160,12 @@ void TestMessageForm::controls() {
                 QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
         }
 
-        // Centred on the screen, frame included.
-        const QPoint centre = box->screen()->geometry().center();
+        // Centred on the screen's available area, frame included.
+        const QPoint centre = box->screen()->availableGeometry().center();
         QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 1);
         KlickAufRetry(box);
     });
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
     QCOMPARE(dog_.Shown(), 1);
     // Built for the call and destroyed after it.
     QVERIFY(seen.isNull());
@@ -255,7 +255,7 @@ void TestMessageForm::keysThatDoNotClose() {
             KlickAufRetry(box);
         }
     });
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
     QVERIFY(openAfterKey);
 }
 
@@ -267,7 +267,7 @@ void TestMessageForm::blocksInputToOtherWindows() {
     QCOMPARE(clicks_, 1);
 
     dog_.Expect(input.SendWhileOpen(KlickAufRetry));
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
     QCOMPARE(input.textWhileOpen, QString());
     QCOMPARE(input.clicksWhileOpen, 0);
 }
@@ -284,7 +284,7 @@ void TestMessageForm::givesFocusBack() {
         focusWhileOpen = QApplication::focusWidget();
         Schliessen(box, Weg::Schliessfeld);
     });
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrCancel);
+    QCOMPARE(ZeigeUngueltigerWert(), mrCancel);
     QCoreApplication::processEvents();
 
     QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != other_);

@@ -180,7 +180,7 @@ void TestRecalculation::clearingInputWithCompoundInterestShowsOneErrorBox() {
     s.EdAnfangskapital->setFocus(Qt::TabFocusReason);
     s.EdAnfangskapital->selectAll();
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Backspace);
-    QCOMPARE(dog->captions, QStringList({Anwendungstitel()}));
+    QCOMPARE(dog->captions, QStringList({ApplicationTitle()}));
     QCOMPARE(dog->Take(), QStringList({"box:'' ist kein gültiger Gleitkommawert."}));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1628,89"));
 }
