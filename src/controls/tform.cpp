@@ -21,7 +21,6 @@
 namespace {
 
 TForm* g_mainForm = nullptr;
-// The window the last modal display handed the activation back to.
 
 // The canvas of a form's controls. It never gets smaller than the area its controls cover, so
 // the scroll area shows scroll bars rather than squeezing it.
@@ -94,15 +93,9 @@ QWidget* TForm::Client() const {
     return client_;
 }
 
-void TForm::SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& outerSize,
-                                const QSize& clientSize) {
-    designedOuterSize_ = outerSize;
+void TForm::SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& clientSize) {
     move(outerTopLeft);
     resize(clientSize);
-}
-
-QSize TForm::DesignedOuterSize() const {
-    return designedOuterSize_;
 }
 
 void TForm::SetTabOrder(const QList<QWidget*>& order) {

@@ -42,11 +42,8 @@ public:
     QWidget* Client() const;
 
     // Opens the window with its frame's top-left corner at outerTopLeft and a client area of
-    // clientSize. outerSize is the designed size including the frame; the frame is the window
-    // manager's, so the client size is what is kept.
-    void SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& outerSize,
-                             const QSize& clientSize);
-    QSize DesignedOuterSize() const;
+    // clientSize. The frame is the window manager's, so the client size is what is kept.
+    void SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& clientSize);
 
     // The whole Tab cycle: Tab and Shift+Tab move to the next or previous control in it that is
     // visible, enabled and a tab stop, wrapping around. A TRadioGroup stands for its items (only
@@ -93,5 +90,4 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     int modalResult_ = mrNone;
     bool firstFocusDone_ = false;
-    QSize designedOuterSize_;
 };

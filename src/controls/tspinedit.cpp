@@ -218,18 +218,6 @@ int TSpinEdit::Value() const {
     return ok ? value : minValue_;
 }
 
-int TSpinEdit::MinValue() const {
-    return minValue_;
-}
-
-int TSpinEdit::MaxValue() const {
-    return maxValue_;
-}
-
-int TSpinEdit::Increment() const {
-    return increment_;
-}
-
 int TSpinEdit::Clamped(int value) const {
     if (minValue_ == maxValue_)
         return value;

@@ -48,7 +48,7 @@ struct SavingsLayout {
     SavingsLayout() {
         edE->SetEnabled(false);
         form.SetTabOrder({edA, edZ, sed, edE, cbox, bbt, rgB, rgW, btW});
-        form.SetDesignedGeometry(QPoint(450, 109), QSize(514, 303), QSize(506, 276));
+        form.SetDesignedGeometry(QPoint(450, 109), QSize(506, 276));
     }
     bool ShowActive() {
         form.show();

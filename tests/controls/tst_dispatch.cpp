@@ -185,7 +185,7 @@ void TestDispatch::defaultReporterShowsCriticalBox() {
     TForm form;
     TButton button(form.Client(), QStringLiteral("Bt"), QRect(10, 10, 80, 25),
                    QStringLiteral("&Los"));
-    form.SetDesignedGeometry(QPoint(30, 30), QSize(120, 60), QSize(120, 50));
+    form.SetDesignedGeometry(QPoint(30, 30), QSize(120, 50));
     form.show();
     QVERIFY(WaitUntilActive(&form));
     // The button holds the mouse capture when the failure arrives.

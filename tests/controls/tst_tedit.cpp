@@ -27,7 +27,7 @@ struct EditForm {
           c(new TEdit(form.Client(), QStringLiteral("EdC"), QRect(10, 70, 145, 21),
                       QStringLiteral("abc"))) {
         form.SetTabOrder({a, b, c});
-        form.SetDesignedGeometry(QPoint(50, 50), QSize(200, 120), QSize(200, 110));
+        form.SetDesignedGeometry(QPoint(50, 50), QSize(200, 110));
     }
     bool ShowActive() {
         form.show();

@@ -24,7 +24,7 @@ struct RateDialog {
     explicit RateDialog(TForm& mainForm) : owner(mainForm) {
         form.setWindowTitle(QStringLiteral("Wechselkurs"));
         form.SetTabOrder({edit, close});
-        form.SetDesignedGeometry(QPoint(216, 104), QSize(229, 149), QSize(221, 122));
+        form.SetDesignedGeometry(QPoint(216, 104), QSize(221, 122));
     }
 };
 
@@ -37,7 +37,7 @@ struct MainWithEdit {
                               QStringLiteral("0,00"));
     MainWithEdit() {
         form.SetTabOrder({edit, second});
-        form.SetDesignedGeometry(QPoint(450, 109), QSize(514, 303), QSize(506, 276));
+        form.SetDesignedGeometry(QPoint(450, 109), QSize(506, 276));
     }
     bool ShowActive() {
         form.show();
@@ -119,7 +119,6 @@ void TestTForm::designedGeometry() {
     QVERIFY(l.ShowActive());
     QCOMPARE(l.form.pos(), QPoint(450, 109));
     QCOMPARE(l.form.size(), QSize(506, 276));
-    QCOMPARE(l.form.DesignedOuterSize(), QSize(514, 303));
     QCOMPARE(l.form.Client()->size(), QSize(506, 276));
     QCOMPARE(l.rgB->geometry(), QRect(336, 16, 153, 65));
 }

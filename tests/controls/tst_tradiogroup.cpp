@@ -36,7 +36,7 @@ struct ThreeItems {
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 0);
     ThreeItems() {
         form.SetTabOrder({button, group});
-        form.SetDesignedGeometry(QPoint(40, 40), QSize(200, 160), QSize(200, 150));
+        form.SetDesignedGeometry(QPoint(40, 40), QSize(200, 150));
     }
     bool ShowActive() {
         form.show();

@@ -35,7 +35,7 @@ struct SpinForm {
             texts << spin->Text();
         };
         form.SetTabOrder({edit, spin});
-        form.SetDesignedGeometry(QPoint(60, 60), QSize(200, 100), QSize(200, 90));
+        form.SetDesignedGeometry(QPoint(60, 60), QSize(200, 90));
     }
     bool ShowActive() {
         form.show();

@@ -3,10 +3,9 @@
 TSparbuch* Sparbuch = nullptr;
 
 namespace {
-// The designed window: frame corner and outer size, and the client area that a classic frame
-// (4 pixels each side, 19-pixel caption) leaves inside it.
+// The designed window: its frame corner, and the client area that a classic frame (4 pixels each
+// side, 19-pixel caption) leaves inside the designed outer size of 514 x 303.
 constexpr QPoint kFormPos(450, 109);
-constexpr QSize kFormSize(514, 303);
 constexpr QSize kClientSize(506, 276);
 } // namespace
 
@@ -14,7 +13,7 @@ TSparbuch::TSparbuch(QWidget* owner) : TForm(owner) {
     Sparbuch = this;
     setObjectName(QStringLiteral("Sparbuch"));
     setWindowTitle(QStringLiteral("Sparbuch"));
-    SetDesignedGeometry(kFormPos, kFormSize, kClientSize);
+    SetDesignedGeometry(kFormPos, kClientSize);
     CreateControls();
 }
 

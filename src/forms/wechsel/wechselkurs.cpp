@@ -10,8 +10,8 @@
 TWechselkurs* Wechselkurs = nullptr;
 
 namespace {
+// The designed window: its frame corner, and the client area inside the outer size of 229 x 149.
 constexpr QPoint kFormPos(216, 104);
-constexpr QSize kFormSize(229, 149);
 constexpr QSize kClientSize(221, 122);
 } // namespace
 
@@ -19,7 +19,7 @@ TWechselkurs::TWechselkurs(QWidget* owner) : TForm(owner) {
     Wechselkurs = this;
     setObjectName(QStringLiteral("Wechselkurs"));
     setWindowTitle(QStringLiteral("Wechselkurs"));
-    SetDesignedGeometry(kFormPos, kFormSize, kClientSize);
+    SetDesignedGeometry(kFormPos, kClientSize);
 
     QWidget* form = Client();
     LbDM = new TLabel(form, QStringLiteral("LbDM"), QPoint(24, 32), QStringLiteral("1 DM ="));
