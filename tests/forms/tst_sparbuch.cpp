@@ -147,12 +147,12 @@ void TestSparbuch::tabCycle() {
             s.SEdLaufzeit,           s.EdEndkapital,        s.CBoxZinseszins, s.BBtSchliessen,
             s.RGBerechnung->Item(0), s.RGWaehrung->Item(0), s.BtWechselkurs,  s.EdZinssatz};
     }
-    QCOMPARE(Cycle(false, forward.size()), forward);
+    QCOMPARE(Cycle(false, static_cast<int>(forward.size())), forward);
     QList<QWidget*> backward;
-    for (int i = forward.size() - 2; i >= 0; --i)
+    for (qsizetype i = forward.size() - 2; i >= 0; --i)
         backward << forward[i];
     backward << forward.last();
-    QCOMPARE(Cycle(true, backward.size()), backward);
+    QCOMPARE(Cycle(true, static_cast<int>(backward.size())), backward);
     Q_UNUSED(input);
     QVERIFY(dog->Take().isEmpty());
 }
