@@ -1,6 +1,6 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test bench format coverage
+.PHONY: run test bench format format-check coverage
 
 run:
 	bash scripts/run.sh
@@ -18,3 +18,8 @@ coverage:
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails on any difference between the sources and clang-format's layout of them (`make test`
+# runs it first).
+format-check:
+	bash scripts/format-check.sh

@@ -98,8 +98,9 @@ double MedianNanosecondsPerWrite(TSparbuch& form, const Mode& mode, int writes, 
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     CALLGRIND_DUMP_STATS_AT(mode.name);
-    std::nth_element(perWrite.begin(), perWrite.begin() + batches / 2, perWrite.end());
-    return perWrite[batches / 2];
+    const auto middle = perWrite.begin() + static_cast<std::ptrdiff_t>(perWrite.size() / 2);
+    std::nth_element(perWrite.begin(), middle, perWrite.end());
+    return *middle;
 }
 
 int Argument(int argc, char** argv, int index, int fallback) {
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     FpuInitialisieren();
     Dezimaltrennzeichen = ',';
     QApplication app(argc, argv);
-    AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
+    SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));
     SetFailureReporter(StopOnFailure);
 
     TSparbuch spar;

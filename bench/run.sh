@@ -18,6 +18,9 @@ if ! command -v valgrind >/dev/null; then
 fi
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built only when asked for: this turns them on in the release tree.
+cmake -S . -B build/release -DSPARBUCH_BENCH=ON >/dev/null
+cmake --build build/release --parallel "$(nproc)"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 

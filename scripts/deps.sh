@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool libxdamage1
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   orca
-  clang libclang-rt-14-dev llvm-14
+  clang libclang-rt-14-dev llvm-14 clang-format
   appstream desktop-file-utils
   tigervnc-standalone-server tigervnc-tools python3-cryptography
   dpkg-dev lintian

@@ -14,6 +14,7 @@
 #include "calc/amount_text.h"
 #include "calc/fpu.h"
 #include "controls/dispatch.h"
+#include "texts/user_texts.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     SparbuchApplication app(argc, argv);
     std::vector<QPointer<QWidget>> created;
     try {
-        AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
+        SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));
         QGuiApplication::setWindowIcon(MainIcon());
         QGuiApplication::setDesktopFileName(QStringLiteral("de.sparbuch.Sparbuch"));
         // Only an end request ends the program: hiding the last window does not, and neither
@@ -98,7 +99,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         for (const FormFactory& factory : forms) {
             QWidget* form = factory();
             if (!form)
-                throw std::logic_error("Ein Formular wurde nicht erzeugt");
+                throw std::logic_error(kFormularNichtErzeugt);
             created.emplace_back(form);
         }
     } catch (...) {

@@ -3,7 +3,7 @@
 //
 // Start-up, in this order: the floating-point unit is set up (FpuInitialisieren); the locale's
 // decimal separator is read (TrennzeichenLesen); the application object is made, with the title
-// (TitelAusDateiname of the executable's path, kept as Anwendungstitel), the window icon
+// (TitleFromFileName of the executable's path, kept as ApplicationTitle), the window icon
 // MAINICON, the desktop file name "de.sparbuch.Sparbuch" and the failure reporter (ReportFailure);
 // then the forms are created in the order given. The first is the main form; later ones stay
 // hidden until the program shows them. A failure anywhere in this (after the application object

@@ -4,7 +4,8 @@
 // Its text is FatalerFehlerText: the failure's class name, the file name of the module whose code
 // raised it, that address relative to the start of the module, and the message. Caption
 // "Anwendungsfehler", critical icon, one OK button, no owner window, application-modal (shown
-// through MessageBox). The caller ends the program afterwards (RunApplication returns 1).
+// through the control layer's MessageBox). The caller ends the program afterwards (RunApplication
+// returns 1).
 
 #include <cstdint>
 #include <exception>
@@ -15,21 +16,19 @@
 // address and an address in no module all name the executable (its real file name, as
 // /proc/self/exe gives it); the offset is then address minus the executable's start for the
 // first, 0 for a null address and the address itself for one in no module.
-struct ModulOrt {
-    std::string modul;
+struct ModuleLocation {
+    std::string module;
     uintptr_t offset = 0;
 };
-ModulOrt ModulDerAdresse(const void* address);
+ModuleLocation ModuleOf(const void* address);
 
 // The class name as the box shows it: ClassName() of an Exception, else the demangled type name
 // ("std::runtime_error").
-std::string FehlerKlasse(const std::exception& failure);
+std::string FailureClassName(const std::exception& failure);
 
-// Shows the box for failure: an Exception gives its class name, message and the address at which
-// it was raised; any other std::exception its demangled type name and what(), and no address.
-// Without an application object the text goes to standard error instead.
-void ShowFatalError(const std::exception& failure);
-
-// Call inside a catch block: shows the exception being handled as ShowFatalError does; one that
-// is no std::exception shows its demangled type name ("int") with no address and no message.
+// Call inside a catch block: shows the box for the exception being handled. An Exception gives its
+// class name, its message and the address at which it was raised; any other std::exception its
+// demangled type name and what(), and no address; one that is no std::exception its demangled type
+// name ("int") with no address and no message. Without an application object the text goes to
+// standard error instead.
 void ShowCurrentFatalError();

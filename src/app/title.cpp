@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-QString TitelAusDateiname(const QString& executablePath) {
+QString TitleFromFileName(const QString& executablePath) {
     QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype stop = name.indexOf(QLatin1Char('.'));
     if (stop >= 0)
@@ -13,16 +13,16 @@ QString TitelAusDateiname(const QString& executablePath) {
 }
 
 namespace {
-QString& Titel() {
+QString& StoredTitle() {
     static QString title;
     return title;
 }
 } // namespace
 
-const QString& Anwendungstitel() {
-    return Titel();
+const QString& ApplicationTitle() {
+    return StoredTitle();
 }
 
-void AnwendungstitelSetzen(const QString& title) {
-    Titel() = title;
+void SetApplicationTitle(const QString& title) {
+    StoredTitle() = title;
 }

@@ -1,12 +1,12 @@
 #include "calc/decimal_scaling.h"
 
+#include "calc/fpu.h"
 #include "calc/powers_of_ten.h"
 #include "calc/x87_asm.h"
 
 namespace {
 
 constexpr int64_t kGrenze = 5120; // 10 * 512: beyond the largest table entry, 10^4608
-constexpr uint16_t kOverflow = 0x0008;
 
 } // namespace
 
@@ -18,7 +18,7 @@ Extended ZehnerSkalieren(Extended x, int64_t k, uint16_t& status) {
     if (betrag >= static_cast<uint64_t>(kGrenze)) {
         if (dividieren || x == 0)
             return 0.0L;
-        status |= kOverflow;
+        status |= x87::kOverflow;
         return __builtin_huge_vall();
     }
     using Tabelle = Extended (*)(unsigned);

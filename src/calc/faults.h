@@ -1,13 +1,12 @@
 #pragma once
-// The failure classes of the program and the texts the error boxes make of them.
+// The failure classes of the program.
 //
-// Every failure is an exception object of a class below Exception with a German message (UTF-8).
-// The messages are owned by faults.cpp; the classes take no message from their callers, so a
-// class always says the same thing. Address() is the code address at which the failure was
-// raised (the return address of the raising helper), which the fatal error box shows relative to
-// the start of its module.
+// Every failure is an exception object of a class below Exception with a German message (UTF-8)
+// from the program's text table (texts/user_texts.h); the classes take no message from their
+// callers, so a class always says the same thing. Address() is the code address at which the
+// failure was raised (the return address of the raising helper), which the fatal error box shows
+// relative to the start of its module.
 
-#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -84,15 +83,3 @@ public:
 
 // Throws EConvertError for text; the address recorded is this helper's return address.
 [[noreturn]] void KonvertierungsfehlerAusloesen(const std::string& text);
-
-// The text of the error box for a trapped failure: the message with a full stop appended when it
-// is not empty and its last byte, as an unsigned code, is greater than '.' (46). Letters, digits,
-// ':' and '?' and every byte of a non-ASCII UTF-8 character get one; '.', ',', '-', '!', ')',
-// '"', '\'' and ' ' get none.
-std::string FehlerboxText(const std::string& message);
-
-// The text of the fatal error box: "Exception <class> in Modul <module> bei <offset>.\n<message>"
-// with the offset as at least eight upper-case hex digits and a full stop appended when the
-// message is not empty and does not already end in one.
-std::string FatalerFehlerText(const std::string& className, const std::string& moduleName,
-                              uintptr_t offset, const std::string& message);

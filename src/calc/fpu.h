@@ -84,13 +84,6 @@ inline Extended Div(Extended a, Extended b) {
     return r;
 }
 
-inline Extended Chs(Extended a) {
-    uint16_t status;
-    Extended r = roh::Chs(a, status);
-    Pruefen(status);
-    return r;
-}
-
 // i, exactly.
 inline Extended Fild(int32_t i) {
     uint16_t status;

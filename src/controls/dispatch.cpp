@@ -1,29 +1,22 @@
 #include "controls/dispatch.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QString>
 #include <exception>
+#include <string>
 
-#include "controls/mousecapture.h"
+#include "controls/message_boxes.h"
+#include "controls/mouse_capture.h"
+#include "texts/user_texts.h"
 
 namespace {
 
-QString CurrentFailureText() {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler");
-    }
-}
-
 void DefaultReporter(QObject*) {
     CancelMode();
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                    CurrentFailureText(), QMessageBox::Ok);
-    box.exec();
+    const std::string message =
+        Fehlermeldung(std::current_exception()).value_or(kUnbekannterFehler);
+    MessageBox(QString::fromStdString(message), QGuiApplication::applicationDisplayName(),
+               QMessageBox::Critical);
 }
 
 FailureReporter& InstalledReporter() {

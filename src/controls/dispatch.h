@@ -23,8 +23,9 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender) noexcept;
 using FailureReporter = std::function<void(QObject* sender)>;
 
 // Installs the application's reporter (its error box). An empty reporter restores the default:
-// CancelMode(), then a critical message box with one OK button showing the failure's what() text
-// (std::exception), captioned with QGuiApplication::applicationDisplayName().
+// CancelMode(), then the message box (MessageBox) with the critical icon showing the failure's
+// message as it is (Fehlermeldung, "Unbekannter Fehler" for none), captioned with
+// QGuiApplication::applicationDisplayName().
 void SetFailureReporter(FailureReporter reporter);
 
 // The cancel-mode step of reporting a failure: the control that holds the mouse capture (its left

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 #include "controls/navigation.h"
 
 TButton::TButton(QWidget* parent, const QString& name, const QRect& geometry,

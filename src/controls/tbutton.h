@@ -10,7 +10,7 @@
 // window, or the letter alone while the focus is on a control that takes no typed characters (check
 // box, radio item, push button). A press runs OnClick inside Dispatch; Esc does nothing. The arrow
 // keys move the focus among the controls of the same parent (controls/navigation.h).
-// Never the default or the cancel button of its window.
+// Never the cancel button of its window, and not its default button unless made one (setDefault).
 class TButton : public QPushButton {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 #include "controls/navigation.h"
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& name, const QRect& geometry,

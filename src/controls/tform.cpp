@@ -18,12 +18,12 @@
 #include "controls/modal_return.h"
 #include "controls/navigation.h"
 #include "controls/tradiogroup.h"
-#include "controls/wmdeletefilter.h"
+#include "controls/wm_delete_filter.h"
+#include "texts/user_texts.h"
 
 namespace {
 
 TForm* g_mainForm = nullptr;
-// The window the last modal display handed the activation back to.
 
 // The canvas of a form's controls. It never gets smaller than the area its controls cover, so
 // the scroll area shows scroll bars rather than squeezing it.
@@ -94,10 +94,6 @@ void TForm::SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& outerSi
     resize(clientSize);
 }
 
-QSize TForm::DesignedOuterSize() const {
-    return designedOuterSize_;
-}
-
 void TForm::SetTabOrder(const QList<QWidget*>& order) {
     tabOrder_.clear();
     for (QWidget* control : order)
@@ -138,7 +134,7 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
     if (isVisible() || modalLoop_)
-        throw std::logic_error("Ein sichtbares Fenster kann nicht modal angezeigt werden");
+        throw std::logic_error(kSichtbaresFensterNichtModal);
     ModalReturn previous;
 
     modalResult_ = mrNone;

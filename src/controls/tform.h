@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controls/modal_result.h"
+
 class QEventLoop;
 class QScrollArea;
-
-constexpr int mrNone = 0;
-constexpr int mrCancel = 2;
 
 // A top-level form window: a plain window (no QDialog: Esc and Enter close nothing, no button is
 // the default) in the form's font ("MS Sans Serif", else a sans-serif face, 11 pixels) on the
@@ -50,7 +49,6 @@ public:
     // larger than the area keeps its top-left corner inside).
     void SetDesignedGeometry(const QPoint& outerTopLeft, const QSize& outerSize,
                              const QSize& clientSize);
-    QSize DesignedOuterSize() const;
 
     // The whole Tab cycle: Tab and Shift+Tab move to the next or previous control in it that is
     // visible, enabled and a tab stop, wrapping around. A TRadioGroup stands for its items (only
@@ -97,9 +95,9 @@ private:
 
     QScrollArea* scroll_;
     QWidget* client_;
+    QSize designedOuterSize_;
     QList<QPointer<QWidget>> tabOrder_;
     QEventLoop* modalLoop_ = nullptr;
     int modalResult_ = mrNone;
     bool firstFocusDone_ = false;
-    QSize designedOuterSize_;
 };

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 #include "controls/navigation.h"
 
 // One option button of a TRadioGroup. The group decides what is checked: Qt's own toggling on

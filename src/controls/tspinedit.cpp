@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "controls/beep.h"
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 #include "controls/spin_accessible.h"
 
 namespace {

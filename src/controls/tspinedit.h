@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/repeatclock.h"
+#include "controls/repeat_clock.h"
 #include "controls/tedit.h"
 
 class QAbstractButton;
@@ -22,7 +22,7 @@ class SpinButton;
 //   while the pointer is over the button (moving off shows it released and suspends the steps,
 //   moving back resumes them). The release ends the repetition; a release off the button adds no
 //   step. Each step runs inside Dispatch. CancelMode() releases a held button without a step.
-// - Leaving the field for another control: when Value lies outside MinValue..MaxValue, the
+// - Leaving the field for another control: when Value lies outside minValue..maxValue, the
 //   clamped value is written (which notifies); a text that is no integer stays.
 // Notification, focus and selection otherwise as TEdit.
 class TSpinEdit : public TEdit {
@@ -33,13 +33,14 @@ public:
     ~TSpinEdit() override;
 
     // The text read as a decimal 32-bit integer (optional leading blanks, an optional sign, then
-    // digits only); MinValue when it is not one.
+    // digits only); minValue when it is not one.
     int Value() const;
+    // The designed limits and step, as assistive technology reads them.
     int MinValue() const;
     int MaxValue() const;
     int Increment() const;
 
-    // Value plus (minus) Increment, clamped to MinValue..MaxValue unless the two are equal,
+    // Value plus (minus) increment, clamped to minValue..maxValue unless the two are equal,
     // written with SetText: at a limit nothing changes and nothing fires.
     void StepUp();
     void StepDown();

@@ -23,7 +23,8 @@ inline MapsModul ModulAusMaps(const void* address) {
             int pathAt = 0;
             if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %n", &from, &to, &pathAt) < 2)
                 continue;
-            if (target >= from && target < to && pathAt > 0 && line[pathAt] == '/') {
+            if (target >= from && target < to && pathAt > 0 &&
+                line[static_cast<size_t>(pathAt)] == '/') {
                 path = line.substr(static_cast<size_t>(pathAt));
                 break;
             }

@@ -160,7 +160,7 @@ void TestApplication::startUp_setsUpBeforeTheFirstForm() {
     // Everything start-up sets is first set otherwise, so that each check below can fail.
     FpuSteuerwortSetzen(0x037F); // the unit's power-on word, not the program's
     Dezimaltrennzeichen = '?';
-    AnwendungstitelSetzen(QStringLiteral("falsch"));
+    SetApplicationTitle(QStringLiteral("falsch"));
     QGuiApplication::setDesktopFileName(QStringLiteral("falsch"));
     QGuiApplication::setQuitOnLastWindowClosed(true);
     QCoreApplication::setQuitLockEnabled(true);
@@ -172,7 +172,7 @@ void TestApplication::startUp_setsUpBeforeTheFirstForm() {
         QCOMPARE(FpuSteuerwort(), kSteuerwort);
         QCOMPARE(Dezimaltrennzeichen, ','); // LC_ALL=de_DE.UTF-8 in the test environment
         QVERIFY(qobject_cast<QApplication*>(QCoreApplication::instance()));
-        QCOMPARE(Anwendungstitel(), QStringLiteral("tst_application"));
+        QCOMPARE(ApplicationTitle(), QStringLiteral("tst_application"));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.sparbuch.Sparbuch"));
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
         QVERIFY(!QCoreApplication::isQuitLockEnabled());

@@ -12,7 +12,7 @@
 #include "app/title.h"
 #include "box_test_window.h"
 #include "calc/faults.h"
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ private:
 };
 
 void TestErrorBox::initTestCase() {
-    AnwendungstitelSetzen(kTitel);
+    SetApplicationTitle(kTitel);
     t_.SetUp(QStringLiteral("Sparbuch"));
 }
 

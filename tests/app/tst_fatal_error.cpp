@@ -77,15 +77,15 @@ void TestFatalError::moduleOfAddress() {
     QFETCH(QString, module);
     const MapsModul maps = ModulAusMaps(reinterpret_cast<const void*>(address));
     QVERIFY(!maps.datei.isEmpty());
-    const ModulOrt ort = ModulDerAdresse(reinterpret_cast<const void*>(address));
-    QCOMPARE(QString::fromStdString(ort.modul), module);
-    QCOMPARE(ort.offset, address - maps.start);
+    const ModuleLocation location = ModuleOf(reinterpret_cast<const void*>(address));
+    QCOMPARE(QString::fromStdString(location.module), module);
+    QCOMPARE(location.offset, address - maps.start);
 }
 
 void TestFatalError::moduleOfNullAddressIsTheProgram() {
-    const ModulOrt ort = ModulDerAdresse(nullptr);
-    QCOMPARE(QString::fromStdString(ort.modul), kProgramm);
-    QCOMPARE(ort.offset, uintptr_t(0));
+    const ModuleLocation location = ModuleOf(nullptr);
+    QCOMPARE(QString::fromStdString(location.module), kProgramm);
+    QCOMPARE(location.offset, uintptr_t(0));
 }
 
 void TestFatalError::className_data() {
@@ -105,7 +105,7 @@ void TestFatalError::className() {
     const std::runtime_error runtime("x");
     const std::bad_alloc alloc;
     const std::exception* failures[] = {&convert, &invalid, &runtime, &alloc};
-    QCOMPARE(QString::fromStdString(FehlerKlasse(*failures[which])), name);
+    QCOMPARE(QString::fromStdString(FailureClassName(*failures[which])), name);
 }
 
 void TestFatalError::box_data() {

@@ -1,4 +1,4 @@
-// The failure classes, their messages, and the texts of the two error boxes.
+// The failure classes and their messages.
 
 #include <QtTest>
 
@@ -16,10 +16,6 @@ private slots:
     void konvertierungsfehler();
     void konvertierungsfehlerMitNul();
     void adresseDesAusloesers();
-    void fehlerboxText_data();
-    void fehlerboxText();
-    void fatalerFehlerText_data();
-    void fatalerFehlerText();
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<Exception>)
@@ -108,82 +104,6 @@ void TstFaults::adresseDesAusloesers() {
     // The raising helper records where it was called from: code of this function.
     QVERIFY(adresse != nullptr);
     QVERIFY(adresse != reinterpret_cast<const void*>(&KonvertierungsfehlerAusloesen));
-}
-
-void TstFaults::fehlerboxText_data() {
-    QTest::addColumn<QByteArray>("meldung");
-    QTest::addColumn<QByteArray>("text");
-
-    QTest::newRow("letter -> full stop appended")
-        << QByteArray("Gleitkommaüberlauf") << QByteArray("Gleitkommaüberlauf.");
-    QTest::newRow("conversion message -> full stop appended")
-        << QByteArray("'abc' ist kein gültiger Gleitkommawert")
-        << QByteArray("'abc' ist kein gültiger Gleitkommawert.");
-    QTest::newRow("empty -> empty") << QByteArray("") << QByteArray("");
-    QTest::newRow("ends in '.' -> unchanged") << QByteArray("Fertig.") << QByteArray("Fertig.");
-    QTest::newRow("ends in '!' -> unchanged")
-        << QByteArray("Ungültiger Wert!") << QByteArray("Ungültiger Wert!");
-    QTest::newRow("ends in ',' -> unchanged") << QByteArray("a,") << QByteArray("a,");
-    QTest::newRow("ends in '-' (45) -> unchanged") << QByteArray("a-") << QByteArray("a-");
-    QTest::newRow("ends in ')' -> unchanged") << QByteArray("a)") << QByteArray("a)");
-    QTest::newRow("ends in '\"' -> unchanged") << QByteArray("a\"") << QByteArray("a\"");
-    QTest::newRow("ends in apostrophe -> unchanged") << QByteArray("a'") << QByteArray("a'");
-    QTest::newRow("ends in blank -> unchanged") << QByteArray("a ") << QByteArray("a ");
-    QTest::newRow("ends in '/' (47) -> full stop") << QByteArray("a/") << QByteArray("a/.");
-    QTest::newRow("ends in digit -> full stop") << QByteArray("a1") << QByteArray("a1.");
-    QTest::newRow("ends in ':' -> full stop") << QByteArray("a:") << QByteArray("a:.");
-    QTest::newRow("ends in '?' -> full stop") << QByteArray("a?") << QByteArray("a?.");
-    QTest::newRow("ends in umlaut (UTF-8) -> full stop") << QByteArray("Maß") << QByteArray("Maß.");
-}
-
-void TstFaults::fehlerboxText() {
-    QFETCH(QByteArray, meldung);
-    QFETCH(QByteArray, text);
-
-    QCOMPARE(QByteArray::fromStdString(FehlerboxText(meldung.toStdString())), text);
-}
-
-void TstFaults::fatalerFehlerText_data() {
-    QTest::addColumn<QByteArray>("klasse");
-    QTest::addColumn<QByteArray>("modul");
-    QTest::addColumn<quint64>("offset");
-    QTest::addColumn<QByteArray>("meldung");
-    QTest::addColumn<QByteArray>("text");
-
-    QTest::newRow("letter -> full stop, offset eight hex digits")
-        << QByteArray("EConvertError") << QByteArray("Sparbuch") << quint64(0x1234)
-        << QByteArray("'abc' ist kein gültiger Gleitkommawert")
-        << QByteArray("Exception EConvertError in Modul Sparbuch bei 00001234.\n"
-                      "'abc' ist kein gültiger Gleitkommawert.");
-    QTest::newRow("'!' -> full stop as well")
-        << QByteArray("Exception") << QByteArray("Sparbuch") << quint64(0xABCDEF01)
-        << QByteArray("Fehler!")
-        << QByteArray("Exception Exception in Modul Sparbuch bei ABCDEF01.\nFehler!.");
-    QTest::newRow("'.' -> unchanged")
-        << QByteArray("EOverflow") << QByteArray("libsparbuch.so") << quint64(0)
-        << QByteArray("Fertig.")
-        << QByteArray("Exception EOverflow in Modul libsparbuch.so bei 00000000.\nFertig.");
-    QTest::newRow("empty -> nothing appended")
-        << QByteArray("EInvalidOp") << QByteArray("Sparbuch") << quint64(0xfe) << QByteArray("")
-        << QByteArray("Exception EInvalidOp in Modul Sparbuch bei 000000FE.\n");
-    QTest::newRow("offset above 32 bits -> all its digits")
-        << QByteArray("EZeroDivide") << QByteArray("Sparbuch") << quint64(0x123456789)
-        << QByteArray("Gleitkommadivision durch Null")
-        << QByteArray("Exception EZeroDivide in Modul Sparbuch bei 123456789.\n"
-                      "Gleitkommadivision durch Null.");
-}
-
-void TstFaults::fatalerFehlerText() {
-    QFETCH(QByteArray, klasse);
-    QFETCH(QByteArray, modul);
-    QFETCH(quint64, offset);
-    QFETCH(QByteArray, meldung);
-    QFETCH(QByteArray, text);
-
-    QCOMPARE(QByteArray::fromStdString(FatalerFehlerText(klasse.toStdString(), modul.toStdString(),
-                                                         static_cast<uintptr_t>(offset),
-                                                         meldung.toStdString())),
-             text);
 }
 
 QTEST_APPLESS_MAIN(TstFaults)

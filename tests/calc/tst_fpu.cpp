@@ -92,8 +92,10 @@ void TstFpu::schritte_data() {
     }) << "3FFF:8000000000000002";
     QTest::newRow("Mul(-3, 7) -> -21")
         << Schritt([] { return x87::Mul(Ganz(-3), Ganz(7)); }) << "C003:A800000000000000";
-    QTest::newRow("Chs(0) -> -0") << Schritt([] { return x87::Chs(Ganz(0)); })
-                                  << "8000:0000000000000000";
+    QTest::newRow("Chs(0) -> -0") << Schritt([] {
+        uint16_t status;
+        return x87::roh::Chs(Ganz(0), status);
+    }) << "8000:0000000000000000";
     QTest::newRow("Fild(int64 max) -> 2^63 - 1 exactly")
         << Schritt([] { return x87::Fild(int64_t{INT64_MAX}); }) << "403D:FFFFFFFFFFFFFFFE";
     QTest::newRow("Frndint(2.5) -> 2")
@@ -182,8 +184,7 @@ void TstFpu::fehler_data() {
     QTest::newRow("StoreSingle(2^128 - 2^103) -> EOverflow")
         << Schritt([] { return Extended(StoreSingle(kSingleGrenze)); }) << Fehler::Overflow;
     QTest::newRow("StoreSingle(-(2^128 - 2^103)) -> EOverflow")
-        << Schritt([] { return Extended(StoreSingle(x87::Chs(kSingleGrenze))); })
-        << Fehler::Overflow;
+        << Schritt([] { return Extended(StoreSingle(-kSingleGrenze)); }) << Fehler::Overflow;
     QTest::newRow("StoreSingle(largest extended) -> EOverflow")
         << Schritt([] { return Extended(StoreSingle(kGroessteExt)); }) << Fehler::Overflow;
     QTest::newRow("StoreSingle(sNaN) -> EInvalidOp")

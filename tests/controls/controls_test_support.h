@@ -17,7 +17,7 @@
 
 #include "controls/beep.h"
 #include "controls/dispatch.h"
-#include "controls/repeatclock.h"
+#include "controls/repeat_clock.h"
 #include "controls/tform.h"
 #include "modal_watchdog.h"
 

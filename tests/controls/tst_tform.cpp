@@ -7,7 +7,7 @@
 #include <QTest>
 #include <xcb/xcb.h>
 
-#include "controls/wmdeletefilter.h"
+#include "controls/wm_delete_filter.h"
 #include "controls_test_support.h"
 #include "savings_layout.h"
 
@@ -120,7 +120,6 @@ void TestTForm::designedGeometry() {
     QVERIFY(l.ShowActive());
     QCOMPARE(l.form.pos(), SparbuchLayout::kFormPos);
     QCOMPARE(l.form.size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.form.DesignedOuterSize(), SparbuchLayout::kFormSize);
     QCOMPARE(l.form.Client()->size(), SparbuchLayout::kClientSize);
     QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung);
 }

@@ -48,7 +48,7 @@ struct Forms {
     Forms() {
         separator = Dezimaltrennzeichen;
         Dezimaltrennzeichen = ',';
-        AnwendungstitelSetzen(QStringLiteral("Sparbuch"));
+        SetApplicationTitle(QStringLiteral("Sparbuch"));
         SetFailureReporter(ReportFailure);
         spar = std::make_unique<TSparbuch>();
         wechsel = std::make_unique<TWechselkurs>(spar.get());

@@ -28,18 +28,17 @@ private slots:
 
 private:
     std::unique_ptr<Forms> f;
-    std::unique_ptr<BoxWatchdog> dog;
+    std::unique_ptr<ModalWatchdog> dog;
 };
 
 void TestFormScaling::init() {
     f = std::make_unique<Forms>();
-    dog = std::make_unique<BoxWatchdog>();
+    dog = BoxRecorder();
     QVERIFY(f->Active());
 }
 
 void TestFormScaling::cleanup() {
-    dog.reset();
-    f.reset();
+    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
 }
 
 // Every row is one screen (physical pixels) at one factor; the run's own screen and factor pick

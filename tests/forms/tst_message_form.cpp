@@ -140,12 +140,12 @@ void TestMessageForm::controls() {
                 QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
         }
 
-        // Centred on the screen, frame included.
-        const QPoint centre = box->screen()->geometry().center();
+        // Centred on the screen's available area, frame included.
+        const QPoint centre = box->screen()->availableGeometry().center();
         QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 1);
         KlickAufRetry(box);
     });
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
     QCOMPARE(t_.dog.Shown(), 1);
     // Built for the call and destroyed after it.
     QVERIFY(seen.isNull());
@@ -235,7 +235,7 @@ void TestMessageForm::keysThatDoNotClose() {
             KlickAufRetry(box);
         }
     });
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
     QVERIFY(openAfterKey);
 }
 
@@ -247,7 +247,7 @@ void TestMessageForm::blocksInputToOtherWindows() {
     QCOMPARE(t_.clicks, 1);
 
     t_.dog.Expect(input.SendWhileOpen(KlickAufRetry));
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrRetry);
+    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
     QCOMPARE(input.textWhileOpen, QString());
     QCOMPARE(input.clicksWhileOpen, 0);
 }
@@ -264,7 +264,7 @@ void TestMessageForm::givesFocusBack() {
         focusWhileOpen = QApplication::focusWidget();
         Schliessen(box, Weg::Schliessfeld);
     });
-    QCOMPARE(ZeigeUngueltigerWert(), TMessageForm::mrCancel);
+    QCOMPARE(ZeigeUngueltigerWert(), mrCancel);
     QCoreApplication::processEvents();
 
     QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != t_.other);

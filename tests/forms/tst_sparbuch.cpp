@@ -164,13 +164,13 @@ void TestSparbuch::tabCycle() {
     auto* first = s.findChild<QWidget*>(start);
     QVERIFY(first);
     first->setFocus(Qt::TabFocusReason);
-    QCOMPARE(Cycle(false, forward.size()), forward);
+    QCOMPARE(Cycle(false, static_cast<int>(forward.size())), forward);
     // Backwards: the same stops in reverse order, ending where the round began.
     QStringList backward;
     for (qsizetype i = forward.size() - 2; i >= 0; --i)
         backward << forward[i];
     backward << forward.last();
-    QCOMPARE(Cycle(true, backward.size()), backward);
+    QCOMPARE(Cycle(true, static_cast<int>(backward.size())), backward);
     QVERIFY(dog->Take().isEmpty());
 }
 

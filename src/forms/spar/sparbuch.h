@@ -38,6 +38,7 @@ public:
     TLabel* LbZinssatz;
     TLabel* LbProzent;
     TLabel* LbLaufzeit;
+    // The designed name, spelled so on purpose ("Endkaital"): do not correct it.
     TLabel* LbEndkaital;
     TLabel* LbDM2;
     TRadioGroup* RGBerechnung;

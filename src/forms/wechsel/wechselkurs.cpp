@@ -10,6 +10,7 @@
 TWechselkurs* Wechselkurs = nullptr;
 
 namespace {
+// The designed window: its frame corner, its outer size and the client area inside it.
 constexpr QPoint kFormPos(216, 104);
 constexpr QSize kFormSize(229, 149);
 constexpr QSize kClientSize(221, 122);

@@ -17,6 +17,7 @@ public:
     TEdit* EdEingabeWechselkurs;
     TLabel* LbDM;
     TLabel* LbEuro;
+    // The designed name, spelled so on purpose ("Schiessen"): do not correct it.
     TBitBtn* BBtSchiessen;
 
     // Validates every change of the rate text at once.

@@ -1,4 +1,4 @@
-#include "controls/mousecapture.h"
+#include "controls/mouse_capture.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "controls/wmdeletefilter.h"
+#include "controls/wm_delete_filter.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "controls/repeatclock.h"
+#include "controls/repeat_clock.h"
 
 TimerRepeatClock::TimerRepeatClock() {
     timer_.setSingleShot(true);
