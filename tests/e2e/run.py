@@ -7,9 +7,11 @@ Usage: run.py TEST-SCRIPT PATH-TO-SPARBUCH
 
 A test script is a module beside this file (test_*.py) with a function
 `run(checks, desktop, executable)` that starts the program in `desktop` and runs its checks
-(report.Checks). The exit status is 0 when every check passed and 1 otherwise: a control not
-found, an AT-SPI bus that does not come up or a desktop that cannot be started is a failure,
-never a skip.
+(report.Checks). A script that needs another desktop than the default declares it in a
+module-level dict `DESKTOP` of harness.Desktop's keyword arguments, for instance
+`DESKTOP = {"accessibility": False, "screen": "1600x1200x24"}`. The exit status is 0 when
+every check passed and 1 otherwise: a control not found, an AT-SPI bus that does not come up
+or a desktop that cannot be started is a failure, never a skip.
 """
 
 import importlib
@@ -30,7 +32,7 @@ def main(script, executable):
     test = importlib.import_module(name)
     checks = report.Checks()
     try:
-        with harness.Desktop() as desktop:
+        with harness.Desktop(**getattr(test, "DESKTOP", {})) as desktop:
             test.run(checks, desktop, executable)
     except Exception as error:  # the desktop did not come up, or a fault outside any check
         checks.fail_outside(f"{type(error).__name__}: {error}")

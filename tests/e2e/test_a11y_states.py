@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The term field as a spin button, the truth of the states, and the boxes as modal dialogs,
 read over AT-SPI from the program as shipped (no test hook), with real keys on its own Xvfb.
 
@@ -16,19 +15,19 @@ read over AT-SPI from the program as shipped (no test hook), with real keys on i
   a dialog or alert with the modal state, their text readable and (boxes) the default button
   marked as default.
 
-Usage: test_a11y_states.py PATH-TO-SPARBUCH
-"""
+The event log is opened before the program starts, so the program cannot miss that value and
+text changes are listened to.
 
-import sys
+Run by run.py: run.py test_a11y_states.py PATH-TO-SPARBUCH
+"""
 
 import a11y
 import a11y_value
+import form as savings_form
 import harness
-import report
-from form import Form, enter_savings
+from form import TITLE, enter_savings
 from report import expect, expect_equal
 
-TITLE = "Sparbuch"
 EVENT_TIMEOUT = 15.0
 QUIET = 1.0  # how long no further event must come after the one expected
 VALUE_EVENTS = ("object:property-change:accessible-value", "object:value-changed")
@@ -37,29 +36,21 @@ INVALID = "Ungültiger Wert!"
 CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
 
 
-def main(executable):
-    checks = report.Checks()
-    with harness.Desktop() as desktop:
-        a11y.connect(desktop.a11y_bus_address)
-        with a11y.EventLog(["object:property-change:accessible-value", "object:value-changed",
-                            "object:text-changed"]) as log:
-            program = desktop.start([executable])
-            with checks.check("the savings form comes up and registers with AT-SPI"):
-                program.wait_for_window(TITLE)
-                app = program.accessible()
+def run(checks, desktop, executable):
+    a11y.connect(desktop.a11y_bus_address)
+    with a11y.EventLog(["object:property-change:accessible-value", "object:value-changed",
+                        "object:text-changed"]) as log:
+        program, form = savings_form.start(checks, desktop, executable)
+        if form is None:
+            return
+        for name, check in CHECKS:
+            with checks.check(name):
+                check(form, log)
             if checks.failed:
-                checks.note(program.output())
-                return checks.finish()
-            form = Form(program, app)
-            for name, check in CHECKS:
-                with checks.check(name):
-                    check(form, log)
-                if checks.failed:
-                    break  # each step starts where the last one left the form
-            if checks.failed:
-                checks.note(program.output())
-                program.process.kill()
-    return checks.finish()
+                break  # each step starts where the last one left the form
+        if checks.failed:
+            checks.note(program.output())
+            program.process.kill()
 
 
 def value_events(log, since):
@@ -208,9 +199,3 @@ CHECKS = [
     ("with compound interest, '-' as the rate: the error box is a modal dialog or alert with its "
      "text and default button OK", error_box),
 ]
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
-    sys.exit(main(sys.argv[1]))

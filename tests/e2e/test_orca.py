@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """What a real screen reader presents: Debian's Orca runs on the test's own Xvfb, session bus and
 AT-SPI bus, its speech written as text (orca_text_speech.py), while real keys work the program
 as shipped (no test hook). Orca speaks English role names; the program's texts are its own.
@@ -13,48 +12,40 @@ as shipped (no test hook). Orca speaks English role names; the program's texts a
 - Clearing the start capital brings the "Fehler" dialog, presented with "Ungültiger Wert!";
   with compound interest, "-" as the rate brings the error box, presented with its text.
 
-Usage: test_orca.py PATH-TO-SPARBUCH
+Run by run.py: run.py test_orca.py PATH-TO-SPARBUCH
 """
 
-import sys
-
+import form as savings_form
 import harness
-import report
 import screen_reader
-from form import Form
+from form import TITLE
 from report import expect
 
-TITLE = "Sparbuch"
 SPEECH_TIMEOUT = 20.0
 INVALID = "Ungültiger Wert!"
 CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
 
 
-def main(executable):
-    checks = report.Checks()
-    with harness.Desktop() as desktop:
-        reader = screen_reader.ScreenReader(desktop)
-        with checks.check("Orca starts on the private desktop and says 'Screen reader on.'"):
-            reader.start()
-        if checks.failed:
-            return checks.finish()
-        program = desktop.start([executable])
-        with checks.check("the savings form comes up and registers with AT-SPI"):
-            program.wait_for_window(TITLE)
-            app = program.accessible()
-        if not checks.failed:
-            context = Context(Form(program, app), reader)
-            for name, step in STEPS:
-                with checks.check(name):
-                    step(context)
-                if checks.failed:
-                    break  # each step starts where the last one left the form
-        if checks.failed:
-            checks.note("Orca said:\n" + "\n".join(reader.lines()[-30:]))
-            checks.note("Orca's debug output ends:\n" + reader.debug_tail())
+def run(checks, desktop, executable):
+    reader = screen_reader.ScreenReader(desktop)
+    with checks.check("Orca starts on the private desktop and says 'Screen reader on.'"):
+        reader.start()
+    if checks.failed:
+        return
+    program, form = savings_form.start(checks, desktop, executable)
+    if form is not None:
+        context = Context(form, reader)
+        for name, step in STEPS:
+            with checks.check(name):
+                step(context)
+            if checks.failed:
+                break  # each step starts where the last one left the form
+    if checks.failed:
+        checks.note("Orca said:\n" + "\n".join(reader.lines()[-30:]))
+        checks.note("Orca's debug output ends:\n" + reader.debug_tail())
+        if form is not None:  # start() has noted the output of a program that did not come up
             checks.note(program.output())
-            program.process.kill()
-    return checks.finish()
+        program.process.kill()
 
 
 class Context:
@@ -179,9 +170,3 @@ STEPS = [
     ("clearing the start capital: Orca presents 'Ungültiger Wert!' (twice)", invalid_value),
     ("'-' as the rate with compound interest: Orca presents the error box text", error_box),
 ]
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
-    sys.exit(main(sys.argv[1]))

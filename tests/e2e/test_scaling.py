@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Both forms at 200 % on a 1600x1200 X screen (800x600 logical pixels), on the real xcb
 platform: each keeps its designed logical size, drawn at twice the pixels, and the savings
 form, whose designed place (450,109, 514x303 with its frame) would reach past the right edge of
@@ -11,50 +10,48 @@ person to look at (scaling-200-main.png: the savings form alone; scaling-200.png
 rate dialog open in front of it); nothing is checked on them. They need xwd (x11-apps) and
 ImageMagick's convert, which the tests themselves do not.
 
-Usage: test_scaling.py PATH-TO-SPARBUCH
+The desktop has no accessibility bus: the geometry is read from the X server alone.
+
+Run by run.py: run.py test_scaling.py PATH-TO-SPARBUCH
 """
 
 import os
 import subprocess
-import sys
 
 import harness
-import report
+from form import TITLE
 from report import expect, expect_equal
 
-TITLE = "Sparbuch"
 FACTOR = 2
+DESKTOP = {"accessibility": False, "screen": "1600x1200x24"}
 
 
-def main(executable):
-    checks = report.Checks()
-    with harness.Desktop(accessibility=False, screen="1600x1200x24") as desktop:
-        program = desktop.start([executable], extra_env={"QT_SCALE_FACTOR": str(FACTOR)})
-        with checks.check("at 200 % the savings form is 506x276 logical, moved to 286,109"):
-            program.wait_for_window(TITLE)
-            expect_equal(visible_geometry(program), (286 * FACTOR, 109 * FACTOR, 506 * FACTOR,
-                                                     276 * FACTOR), "savings form x, y, w, h")
-            shoot(desktop, "scaling-200-main.png")
-        with checks.check("at 200 % the rate dialog is 221x122 logical at its place 216,104"):
-            main_window = program.window
-            program.key("alt+w")
-            dialog = harness.wait_until(
-                lambda: [w for w, t in program.visible_windows().items() if t == "Wechselkurs"],
-                harness.WINDOW_TIMEOUT)
-            expect(dialog, "the rate dialog does not appear")
-            program.window = dialog[0]
-            try:
-                geometry = harness.wait_until(lambda: visible_geometry(program),
-                                              harness.WINDOW_TIMEOUT)
-                expect_equal(geometry, (216 * FACTOR, 104 * FACTOR, 221 * FACTOR, 122 * FACTOR),
-                             "rate dialog x, y, w, h")
-                shoot(desktop, "scaling-200.png")
-            finally:
-                program.window = main_window
-        if checks.failed:
-            checks.note(program.output())
-        program.process.kill()
-    return checks.finish()
+def run(checks, desktop, executable):
+    program = desktop.start([executable], extra_env={"QT_SCALE_FACTOR": str(FACTOR)})
+    with checks.check("at 200 % the savings form is 506x276 logical, moved to 286,109"):
+        program.wait_for_window(TITLE)
+        expect_equal(visible_geometry(program), (286 * FACTOR, 109 * FACTOR, 506 * FACTOR,
+                                                 276 * FACTOR), "savings form x, y, w, h")
+        shoot(desktop, "scaling-200-main.png")
+    with checks.check("at 200 % the rate dialog is 221x122 logical at its place 216,104"):
+        main_window = program.window
+        program.key("alt+w")
+        dialog = harness.wait_until(
+            lambda: [w for w, t in program.visible_windows().items() if t == "Wechselkurs"],
+            harness.WINDOW_TIMEOUT)
+        expect(dialog, "the rate dialog does not appear")
+        program.window = dialog[0]
+        try:
+            geometry = harness.wait_until(lambda: visible_geometry(program),
+                                          harness.WINDOW_TIMEOUT)
+            expect_equal(geometry, (216 * FACTOR, 104 * FACTOR, 221 * FACTOR, 122 * FACTOR),
+                         "rate dialog x, y, w, h")
+            shoot(desktop, "scaling-200.png")
+        finally:
+            program.window = main_window
+    if checks.failed:
+        checks.note(program.output())
+    program.process.kill()
 
 
 def visible_geometry(program):
@@ -71,9 +68,3 @@ def shoot(desktop, name):
                           check=True).stdout
     subprocess.run(["convert", "xwd:-", os.path.join(directory, name)], input=dump,
                    check=True)
-
-
-if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__.rsplit("Usage: ", 1)[1].splitlines()[0])
-    sys.exit(main(sys.argv[1]))
