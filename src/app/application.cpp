@@ -10,6 +10,7 @@
 
 #include "app/error_box.h"
 #include "app/fatal_error.h"
+#include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
 #include "calc/fpu.h"
@@ -82,7 +83,10 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     FpuInitialisieren();
     TrennzeichenLesen();
 
+    // No display to open ends here with exit code 1 and one line on standard error.
+    PlatformStartGuard platformStart(TitelAusDateiname(QString::fromLocal8Bit(argv[0])));
     SparbuchApplication app(argc, argv);
+    platformStart.Release();
     std::vector<QPointer<QWidget>> created;
     try {
         AnwendungstitelSetzen(TitelAusDateiname(QCoreApplication::applicationFilePath()));
