@@ -15,7 +15,12 @@
 #endif
 
 #ifdef SPARBUCH_HEAP_FROM_SANITIZER
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// GCC ships no header for it; its AddressSanitizer runtime has the function all the same.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #else
 #include <malloc.h>
 #endif
