@@ -42,3 +42,6 @@ QT_QPA_PLATFORM=offscreen build/release/bench/bench_recalc
 echo "== Recalculation instructions: bash bench/recalc_callgrind.sh" \
      "build/release/bench/bench_recalc 2000"
 bash bench/recalc_callgrind.sh build/release/bench/bench_recalc 2000
+
+echo "== Paste memory: build/release/bench/bench_paste_memory 1000"
+QT_QPA_PLATFORM=offscreen build/release/bench/bench_paste_memory 1000

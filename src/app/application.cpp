@@ -10,6 +10,7 @@
 
 #include "app/error_box.h"
 #include "app/fatal_error.h"
+#include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
 #include "calc/fpu.h"
@@ -83,7 +84,10 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     FpuInitialisieren();
     TrennzeichenLesen();
 
+    // No display to open ends here with exit code 1 and one line on standard error.
+    PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
     SparbuchApplication app(argc, argv);
+    platformStart.Release();
     std::vector<QPointer<QWidget>> created;
     try {
         SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

@@ -5,7 +5,9 @@
 // decimal separator is read (TrennzeichenLesen); the application object is made, with the title
 // (TitleFromFileName of the executable's path, kept as ApplicationTitle), the window icon
 // MAINICON, the desktop file name "de.sparbuch.Sparbuch" and the failure reporter (ReportFailure);
-// then the forms are created in the order given. The first is the main form; later ones stay
+// then the forms are created in the order given. With no display to open, the application object
+// cannot be made: one line on standard error says what is missing, and the exit code is 1
+// (PlatformStartGuard). The first is the main form; later ones stay
 // hidden until the program shows them. A failure anywhere in this (after the application object
 // exists) shows the fatal error box, hides and destroys the forms made so far and gives 1.
 //

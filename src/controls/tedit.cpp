@@ -1,9 +1,67 @@
 #include "controls/tedit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
 #include <limits>
 
 #include "controls/accessible_factory.h"
+
+namespace {
+
+// What a key does to QLineEdit's undo history. A typed character or an editing command adds to
+// it; undo and redo move through it; modifier keys on their own, caret movements, copying and
+// selecting leave it alone.
+UndoEffect KeyEffect(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+        return UndoEffect::Moves;
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Paste,
+        QKeySequence::Cut,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine,
+    };
+    for (const QKeySequence::StandardKey sequence : editing)
+        if (key->matches(sequence))
+            return UndoEffect::Adds;
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return UndoEffect::Adds;
+    const QString text = key->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    return typed ? UndoEffect::Adds : UndoEffect::None;
+}
+
+// The events with which the user edits, apart from the context menu's entries.
+UndoEffect EventEffect(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return KeyEffect(static_cast<const QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return static_cast<const QInputMethodEvent*>(event)->commitString().isEmpty()
+                   ? UndoEffect::None
+                   : UndoEffect::Adds;
+    case QEvent::Drop:
+        return UndoEffect::Adds;
+    case QEvent::MouseButtonRelease: // the middle button pastes the X11 selection
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton
+                   ? UndoEffect::Adds
+                   : UndoEffect::None;
+    default:
+        return UndoEffect::None;
+    }
+}
+
+} // namespace
 
 TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text)
     : QLineEdit(parent) {
@@ -14,6 +72,7 @@ TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const 
     setMaxLength(std::numeric_limits<int>::max());
     setText(text);
     notifiedText_ = text;
+    lastLength_ = text.size();
     connect(this, &QLineEdit::textChanged, this, &TEdit::UserChangedText);
 }
 
@@ -25,8 +84,10 @@ void TEdit::SetText(const QString& text) {
     if (text == QLineEdit::text())
         return;
     writing_ = true;
-    setText(text);
+    setText(text); // which clears QLineEdit's undo history
     writing_ = false;
+    undoCharacters_ = 0;
+    lastLength_ = text.size();
     notifiedText_ = text;
     Dispatch(OnChange, this);
 }
@@ -47,13 +108,99 @@ void TEdit::SetHideSelection(bool hide) {
     hideSelection_ = hide;
 }
 
+qsizetype TEdit::UndoHistoryCharacters() const {
+    return undoCharacters_;
+}
+
 void TEdit::UserChangedText(const QString& text) {
+    if (!writing_ && counting_ == 0) {
+        // An edit that RunEdit did not see (the menu's Delete) removed at most the whole old text
+        // and inserted at most the whole new one; the two more are for QLineEdit's separators.
+        undoCharacters_ += lastLength_ + text.size() + 2;
+    }
+    lastLength_ = text.size();
     // Our own write notifies after the replacement; an edit that ends with the same text (a
     // character typed over its own selection) changes nothing.
     if (writing_ || text == notifiedText_)
         return;
     notifiedText_ = text;
     Dispatch(OnChange, this);
+}
+
+bool TEdit::event(QEvent* event) {
+    const UndoEffect effect = EventEffect(event);
+    if (effect == UndoEffect::None)
+        return QLineEdit::event(event);
+    bool handled = false;
+    RunEdit(effect, [this, event, &handled] { handled = QLineEdit::event(event); });
+    return handled;
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    // The menu's edits run like the keys' (its Delete, which only shrinks the text, is counted
+    // when the text changes).
+    const struct {
+        const char* text;
+        UndoEffect effect;
+        void (QLineEdit::*edit)();
+    } edits[] = {{"&Undo", UndoEffect::Moves, &QLineEdit::undo},
+                 {"&Redo", UndoEffect::Moves, &QLineEdit::redo},
+                 {"Cu&t", UndoEffect::Adds, &QLineEdit::cut},
+                 {"&Paste", UndoEffect::Adds, &QLineEdit::paste}};
+    for (QAction* action : menu->actions()) {
+        for (const auto& entry : edits) {
+            // The entries are known by their texts, shortcut cut off, as QLineEdit makes them.
+            if (action->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr(entry.text))
+                continue;
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, [this, entry] {
+                RunEdit(entry.effect, [this, &entry] { (this->*entry.edit)(); });
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TEdit::RunEdit(UndoEffect effect, const std::function<void()>& edit) {
+    if (effect == UndoEffect::Adds)
+        LimitUndoHistory();
+    const qsizetype before = text().size();
+    const qsizetype selected = selectedText().size();
+    ++counting_;
+    edit();
+    --counting_;
+    if (effect != UndoEffect::Adds)
+        return;
+    // QLineEdit records one entry per character removed (the selection, or what a deletion
+    // took) and per character inserted.
+    const qsizetype after = text().size();
+    const qsizetype removed = std::max(selected, before - after);
+    const qsizetype inserted = after - before + removed;
+    undoCharacters_ += removed + inserted + 2;
+}
+
+void TEdit::LimitUndoHistory() {
+    if (undoCharacters_ <= UndoHistoryLimit)
+        return;
+    const int start = selectionStart();
+    const int length = selectionLength();
+    const int caret = cursorPosition();
+    // QLineEdit drops its history with every setText; the same text changes nothing else and
+    // emits no textChanged.
+    writing_ = true;
+    setText(text());
+    writing_ = false;
+    undoCharacters_ = 0;
+    if (length > 0) {
+        if (caret == start)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    } else {
+        setCursorPosition(caret);
+    }
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

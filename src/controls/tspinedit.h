@@ -21,8 +21,10 @@ class SpinButton;
 //   held, a first automatic step comes 400 ms after the press and then one every 100 ms, each only
 //   while the pointer is over the button (moving off shows it released and suspends the steps,
 //   moving back resumes them). The release ends the repetition; a release off the button adds no
-//   step. Each step runs inside Dispatch. CancelMode() releases a held button without a step.
-// - Leaving the field for another control: when Value lies outside minValue..maxValue, the
+//   step. Each step runs inside Dispatch. CancelMode() releases a held button without a step, and
+//   so does any modal window that opens while it is held (a message of a failing step, the rate
+//   dialog opened from the keyboard): the repetition ends there, and only a new press steps again.
+// - Leaving the field for another control: when Value lies outside MinValue..MaxValue, the
 //   clamped value is written (which notifies); a text that is no integer stays.
 // Notification, focus and selection otherwise as TEdit.
 class TSpinEdit : public TEdit {

@@ -3,13 +3,17 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 
 #include "controls/tedit.h"
 #include "controls/tform.h"
 #include "controls_test_support.h"
+#include "heap_in_use.h"
 
 namespace {
 
@@ -78,6 +82,9 @@ private slots:
     void keptSelectionWithoutHideSelection();
     void enabledIsTheFieldsOwnFlag();
     void nameAndAccessibility();
+    void largePastesKeepTheHeapBounded_data();
+    void largePastesKeepTheHeapBounded();
+    void undoAfterLargePastes();
 };
 
 void TestTEdit::writeNotifiesOnlyOnDifference_data() {
@@ -464,6 +471,109 @@ void TestTEdit::nameAndAccessibility() {
     // A disabled field stays readable for assistive technology.
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("123,45"));
     QVERIFY(iface->state().disabled);
+}
+
+namespace {
+
+// "1" or another digit followed by 99,999 blanks: a valid number of 100 kB.
+QString LargeAmount(char digit) {
+    return QString(QLatin1Char(digit)) + QString(99999, QLatin1Char(' '));
+}
+
+// Select all, paste: what a user does to replace a field's text with the clipboard.
+void ReplaceByPaste(TEdit* edit) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The same with the context menu's Select All and Paste.
+void ReplaceByMenuPaste(TEdit* edit) {
+    const QPoint at = edit->rect().center();
+    for (const QString& entry : {QLineEdit::tr("Select All"), QLineEdit::tr("&Paste")}) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &request);
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == entry)
+                chosen = action;
+        }
+        QVERIFY2(chosen, qPrintable(entry));
+        chosen->trigger();
+        menu->close();
+    }
+}
+
+} // namespace
+
+void TestTEdit::largePastesKeepTheHeapBounded_data() {
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("Ctrl+A, Ctrl+V") << false;
+    QTest::newRow("context menu Select All, Paste") << true;
+}
+
+void TestTEdit::largePastesKeepTheHeapBounded() {
+    QFETCH(bool, menu);
+    EditForm f;
+    QVERIFY(f.ShowActive());
+    f.a->setFocus(Qt::MouseFocusReason);
+    QGuiApplication::clipboard()->setText(LargeAmount('1'));
+    const auto paste = [&] {
+        if (menu)
+            ReplaceByMenuPaste(f.a);
+        else
+            ReplaceByPaste(f.a);
+    };
+    for (int i = 0; i < 3; ++i) // the layout and the caches reach their size
+        paste();
+    QCOMPARE(f.a->Text(), LargeAmount('1'));
+
+    const std::size_t before = HeapInUse();
+    constexpr int pastes = 20;
+    for (int i = 0; i < pastes; ++i)
+        paste();
+    const double growth =
+        (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (1024.0 * 1024.0);
+
+    qInfo("heap growth over %d pastes of 100 kB into one field (%s): %.2f MiB", pastes,
+          QTest::currentDataTag(), growth);
+    // Each paste of the same text leaves the field as it was; a history that kept every version
+    // would hold about 3 MiB per paste.
+    QVERIFY2(growth < 4.0, qPrintable(QStringLiteral("%1 MiB").arg(growth)));
+}
+
+void TestTEdit::undoAfterLargePastes() {
+    EditForm f;
+    QVERIFY(f.ShowActive());
+    f.a->setFocus(Qt::MouseFocusReason);
+    ChangeRecorder recorder;
+    recorder.Attach(f.a);
+    const QString one = LargeAmount('1');
+    const QString two = LargeAmount('2');
+    for (int i = 0; i < 6; ++i) {
+        QGuiApplication::clipboard()->setText(i % 2 == 0 ? one : two);
+        ReplaceByPaste(f.a);
+    }
+    QCOMPARE(recorder.count, 6);
+    QCOMPARE(f.a->Text(), two);
+
+    // Undo takes back the last paste, as one edit with one notification.
+    QTest::keyClick(f.a, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.a->Text(), one);
+    QCOMPARE(recorder.count, 7);
+    // Redo puts it back.
+    QTest::keyClick(f.a, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.a->Text(), two);
+    QCOMPARE(recorder.count, 8);
+
+    // Typing after the pastes is undone as before: the typed characters together.
+    QTest::keyClick(f.a, Qt::Key_End);
+    QTest::keyClicks(f.a, QStringLiteral("34"));
+    QCOMPARE(f.a->Text(), two + QStringLiteral("34"));
+    QTest::keyClick(f.a, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.a->Text(), two);
+    QCOMPARE(recorder.count, 11);
 }
 
 QTEST_MAIN(TestTEdit)
