@@ -11,6 +11,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   appstream desktop-file-utils
+  libmpfr-dev
 )
 
 sudo_cmd=()
