@@ -34,8 +34,20 @@ echo "== arm64 calc tests under qemu-user"
 (cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_calc_.*_portable$')
 
 echo "== arm64 differential check under qemu-user (cases written by the x87 unit)"
-qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/tests/calc/calc_cases_portable \
-  check build/arm64-cases.txt
+# One process per core, each checking every n-th case of the whole file.
+parts=$(nproc)
+pids=()
+for ((part = 0; part < parts; part++)); do
+  qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/tests/calc/calc_cases_portable \
+    check build/arm64-cases.txt "$part" "$parts" >"build/arm64-cases.check.$part" &
+  pids+=($!)
+done
+status=0
+for ((part = 0; part < parts; part++)); do
+  wait "${pids[$part]}" || status=1
+  cat "build/arm64-cases.check.$part"
+done
+[ "$status" -eq 0 ] || { echo "arm64: the differential check found differences" >&2; exit 1; }
 
 echo "== arm64 package"
 (cd build/arm64 && cpack -G DEB >/dev/null)

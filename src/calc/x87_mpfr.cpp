@@ -69,11 +69,17 @@ Extended Null(bool negativ) {
 struct Einheit {
     uint16_t steuerwort = 0x037F;
     uint16_t status = 0;
-    mpfr_t a, b, r, r53, r24, breit, breit2, log67;
+    // The operands use storage of their own (MPFR's custom interface), so that loading one is
+    // a few stores instead of a conversion.
+    mp_limb_t speicherA[1] = {}, speicherB[1] = {};
+    mpfr_t a, b;
+    mpfr_t r, r53, r24, breit, breit2, log67;
     Extended ln2[4], l2e[4];
 
     Einheit() {
-        mpfr_inits2(64, a, b, r, static_cast<mpfr_ptr>(nullptr));
+        mpfr_custom_init_set(a, MPFR_ZERO_KIND, 0, 64, speicherA);
+        mpfr_custom_init_set(b, MPFR_ZERO_KIND, 0, 64, speicherB);
+        mpfr_init2(r, 64);
         mpfr_init2(r53, 53);
         mpfr_init2(r24, 24);
         mpfr_init2(breit, 256);
@@ -90,22 +96,26 @@ struct Einheit {
         }
     }
     ~Einheit() {
-        mpfr_clears(a, b, r, r53, r24, breit, breit2, log67, static_cast<mpfr_ptr>(nullptr));
+        mpfr_clears(r, r53, r24, breit, breit2, log67, static_cast<mpfr_ptr>(nullptr));
         mpfr_free_cache();
     }
     Einheit(const Einheit&) = delete;
     Einheit& operator=(const Einheit&) = delete;
 
     static void ExtendedBereich() {
-        mpfr_set_emin(kEminExtended);
-        mpfr_set_emax(kEmaxExtended);
+        if (mpfr_get_emin() != kEminExtended)
+            mpfr_set_emin(kEminExtended);
+        if (mpfr_get_emax() != kEmaxExtended)
+            mpfr_set_emax(kEmaxExtended);
     }
 
     // The widest range: an operation computed here is rounded only in its precision; the
     // range and the subnormals are applied afterwards by InsExtended.
     static void BreiterBereich() {
-        mpfr_set_emin(mpfr_get_emin_min());
-        mpfr_set_emax(mpfr_get_emax_max());
+        if (mpfr_get_emin() != mpfr_get_emin_min())
+            mpfr_set_emin(mpfr_get_emin_min());
+        if (mpfr_get_emax() != mpfr_get_emax_max())
+            mpfr_set_emax(mpfr_get_emax_max());
     }
 
     // The one rounding into the extended range, with subnormals, of a result computed in the
@@ -140,18 +150,26 @@ struct Einheit {
         }
     }
 
-    // x into v (precision at least 64), exactly; x is no NaN and no rejected encoding.
-    static void InMpfr(mpfr_ptr v, Extended x) {
+    // x into the operand a or b, exactly; x is no NaN and no rejected encoding.
+    void InA(Extended x) { Laden(a, speicherA, x); }
+    void InB(Extended x) { Laden(b, speicherB, x); }
+
+    static void Laden(mpfr_ptr v, mp_limb_t* speicher, Extended x) {
         const unsigned biased = SignExponentOf(x) & 0x7FFFu;
         const uint64_t m = SignificandOf(x);
+        const int vorzeichen = Negativ(x) ? -1 : 1;
         if (biased == 0x7FFF) {
-            mpfr_set_inf(v, Negativ(x) ? -1 : 1);
-            return;
+            mpfr_custom_init_set(v, vorzeichen * MPFR_INF_KIND, 0, 64, speicher);
+        } else if (m == 0) {
+            mpfr_custom_init_set(v, vorzeichen * MPFR_ZERO_KIND, 0, 64, speicher);
+        } else {
+            // m * 2^(e - 63) with e the unbiased exponent (1 - 16383 for denormals), as MPFR's
+            // 0.1... * 2^E with the significand shifted up to its leading bit.
+            const int links = __builtin_clzll(m);
+            speicher[0] = static_cast<mp_limb_t>(m << links);
+            const mpfr_exp_t e = (biased == 0 ? 1 : static_cast<mpfr_exp_t>(biased)) - 16383;
+            mpfr_custom_init_set(v, vorzeichen * MPFR_REGULAR_KIND, e + 1 - links, 64, speicher);
         }
-        const mpfr_exp_t e = (biased == 0 ? 1 : static_cast<mpfr_exp_t>(biased)) - 16383 - 63;
-        mpfr_set_uj_2exp(v, m, e, MPFR_RNDN);
-        if (Negativ(x))
-            mpfr_neg(v, v, MPFR_RNDN);
     }
 
     // v (at most 64 bits, already rounded into the extended range) as an extended number.
@@ -221,10 +239,12 @@ Extended Arithmetik(Zweistellig op, Extended a, Extended b, uint16_t& status) {
     }
     if (IstDenormal(a) || IstDenormal(b))
         status |= kDE;
-    Einheit::BreiterBereich();
+    // Operands and result in the extended range: the operation rounds to the precision and
+    // handles overflow, mpfr_subnormalize the subnormals.
+    Einheit::ExtendedBereich();
     mpfr_clear_flags();
-    Einheit::InMpfr(e.a, a);
-    Einheit::InMpfr(e.b, b);
+    e.InA(a);
+    e.InB(b);
     mpfr_ptr ziel = e.Ziel();
     const mpfr_rnd_t rnd = e.Rundung();
     const int t = Einheit::InsExtended(ziel, op(ziel, e.a, e.b, rnd), rnd);
@@ -344,7 +364,7 @@ float Fstps(Extended x, uint16_t& status) {
             status |= kDE;
         Einheit::BreiterBereich();
         mpfr_clear_flags();
-        Einheit::InMpfr(e.a, x);
+        e.InA(x);
         const mpfr_rnd_t rnd = e.Rundung();
         int t = mpfr_set(e.r24, e.a, rnd);
         mpfr_set_emin(kEminSingle);
@@ -392,8 +412,8 @@ int64_t Fistp(Extended x, uint16_t& status) {
     } else {
         if (IstDenormal(x))
             status |= kDE;
-        Einheit::BreiterBereich();
-        Einheit::InMpfr(e.a, x);
+        Einheit::ExtendedBereich();
+        e.InA(x);
         const int t = mpfr_rint(e.r, e.a, e.Rundung());
         if (t != 0)
             status |= kPE;
@@ -429,8 +449,8 @@ Extended Frndint(Extended x, uint16_t& status) {
     } else if (art == Art::Endlich) {
         if (IstDenormal(x))
             status |= kDE;
-        Einheit::BreiterBereich();
-        Einheit::InMpfr(e.a, x);
+        Einheit::ExtendedBereich();
+        e.InA(x);
         if (mpfr_rint(e.r, e.a, e.Rundung()) != 0)
             status |= kPE;
         r = Einheit::AusMpfr(e.r);
@@ -462,10 +482,10 @@ Extended Fscale(Extended x, Extended n, uint16_t& status) {
     } else {
         if (IstDenormal(x) || IstDenormal(n))
             status |= kDE;
-        Einheit::BreiterBereich();
+        Einheit::ExtendedBereich();
         mpfr_clear_flags();
-        Einheit::InMpfr(e.a, x);
-        Einheit::InMpfr(e.b, n);
+        e.InA(x);
+        e.InB(n);
         // trunc(n), limited to where the result is certainly beyond the range either way.
         long potenz = mpfr_get_si(e.b, MPFR_RNDZ);
         potenz = potenz > 100000 ? 100000 : potenz < -100000 ? -100000 : potenz;
@@ -505,7 +525,7 @@ Extended Fyl2x(Extended x, Extended y, uint16_t& status) {
             status |= kDE;
         Einheit::BreiterBereich();
         mpfr_clear_flags();
-        Einheit::InMpfr(e.a, x);
+        e.InA(x);
         if (artX == Art::Unendlich)
             mpfr_set_inf(e.log67, 1);
         else
@@ -513,7 +533,7 @@ Extended Fyl2x(Extended x, Extended y, uint16_t& status) {
         if (artY == Art::Unendlich)
             mpfr_set_inf(e.b, Negativ(y) ? -1 : 1);
         else
-            Einheit::InMpfr(e.b, y);
+            e.InB(y);
         mpfr_mul(e.breit, e.log67, e.b, MPFR_RNDN); // exact: 67 + 64 bits
         const mpfr_rnd_t rnd = e.Rundung();
         const int t = Einheit::InsExtended(e.r, mpfr_set(e.r, e.breit, rnd), rnd);
@@ -543,7 +563,7 @@ Extended F2xm1(Extended x, uint16_t& status) {
         if (IstDenormal(x))
             status |= kDE;
         Einheit::BreiterBereich();
-        Einheit::InMpfr(e.a, x);
+        e.InA(x);
         mpfr_const_log2(e.breit, MPFR_RNDN);
         mpfr_mul(e.breit2, e.breit, e.a, MPFR_RNDN);
         mpfr_expm1(e.breit, e.breit2, MPFR_RNDN);

@@ -1,7 +1,9 @@
 // The differential test of the two backends, one program per backend.
 //
 //   calc_cases write COUNT SEED FILE   computes COUNT seeded cases and writes their answer lines
-//   calc_cases check FILE              computes the same cases here and compares line by line
+//   calc_cases check FILE [PART PARTS] computes the same cases here and compares line by line;
+//                                      with PART and PARTS only the cases i with i % PARTS == PART,
+//                                      so that several processes can share the work
 //
 // The file is written by the x87 unit and checked by the portable arithmetic, on x86 and (under
 // qemu-user) on ARM64. Every field must be identical, with one exception: ln and 2^f - 1 may each
@@ -97,7 +99,7 @@ bool Erklaeren(const Eingaben& e, const std::vector<std::string>& r,
     return true;
 }
 
-int Pruefen(const char* datei) {
+int Pruefen(const char* datei, uint64_t teil, uint64_t teile) {
     std::ifstream ein(datei, std::ios::binary);
     std::string kopf;
     uint64_t seed = 0, anzahl = 0;
@@ -107,7 +109,8 @@ int Pruefen(const char* datei) {
     }
     std::string zeile;
     std::getline(ein, zeile);
-    const std::string berichtDatei = std::string(datei) + ".last-place";
+    const std::string berichtDatei =
+        std::string(datei) + ".last-place" + (teile > 1 ? "." + std::to_string(teil) : "");
     std::ofstream bericht(berichtDatei, std::ios::binary);
     Zaehler z;
     for (uint64_t i = 0; i < anzahl; ++i) {
@@ -115,6 +118,8 @@ int Pruefen(const char* datei) {
             std::cerr << "calc_cases: " << datei << " ends after " << i << " cases\n";
             return 2;
         }
+        if (i % teile != teil)
+            continue;
         const Eingaben e = FallErzeugen(seed, i);
         const std::string hier = Antwort(e);
         if (hier == zeile) {
@@ -139,7 +144,8 @@ int Pruefen(const char* datei) {
         std::cout << "DIFFERENT " << i << ": " << Eingabetext(e) << "\n  unit: " << zeile
                   << "\n  here: " << hier << '\n';
     }
-    std::cout << anzahl << " cases: " << z.gleich << " identical, " << z.erklaert
+    std::cout << (anzahl - teil + teile - 1) / teile << " cases: " << z.gleich << " identical, "
+              << z.erklaert
               << " compound cases differing only through the last place of ln or 2^f-1 ("
               << z.nurLetztesBit << " with the factor's last bit, " << z.weiter << " further; "
               << z.anderesText << " of them with a different text), " << z.fehler
@@ -157,7 +163,13 @@ int main(int argc, char** argv) {
         return Schreiben(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
                          argv[4]);
     if (modus == "check" && argc == 3)
-        return Pruefen(argv[2]);
-    std::cerr << "usage: calc_cases write COUNT SEED FILE | calc_cases check FILE\n";
+        return Pruefen(argv[2], 0, 1);
+    if (modus == "check" && argc == 5) {
+        const uint64_t teil = std::strtoull(argv[3], nullptr, 10);
+        const uint64_t teile = std::strtoull(argv[4], nullptr, 10);
+        if (teile > 0 && teil < teile)
+            return Pruefen(argv[2], teil, teile);
+    }
+    std::cerr << "usage: calc_cases write COUNT SEED FILE | calc_cases check FILE [PART PARTS]\n";
     return 2;
 }

@@ -40,7 +40,9 @@ std::string Ziffern(Zufall& z, uint64_t anzahl) {
 // A text of the scanner's grammar, often broken: blanks, signs, digits, separators, exponents.
 std::string FreierText(Zufall& z) {
     static const char* const kStoerer[] = {"x", ".", ",", "+", "-", "E", " ", "1.000,5", "e+"};
-    std::string s(z.Bis(3) == 0 ? z.Bis(3) : 0, ' ');
+    std::string s;
+    if (z.Jedes(3))
+        s.append(z.Bis(3), ' ');
     if (z.Jedes(3))
         s += z.Jedes(2) ? '-' : '+';
     s += Ziffern(z, z.Bis(22));
@@ -55,8 +57,11 @@ std::string FreierText(Zufall& z) {
     }
     if (z.Jedes(6))
         s += std::string(z.Bis(3) + 1, ' ');
-    if (z.Jedes(12))
-        s.insert(z.Bis(s.size() + 1), kStoerer[z.Bis(9)]);
+    if (z.Jedes(12)) {
+        // One draw per statement: the order of a call's arguments is unspecified.
+        const uint64_t stelle = z.Bis(s.size() + 1);
+        s.insert(stelle, kStoerer[z.Bis(9)]);
+    }
     return s;
 }
 
@@ -181,7 +186,9 @@ Eingaben FallErzeugen(uint64_t seed, uint64_t i) {
             const uint64_t sign = z.Jedes(4) ? 0x8000 : 0;
             e.signExponent = static_cast<uint16_t>(sign | (16383 - 30 + z.Bis(100)));
         }
-        e.significand = z.Naechste() | (z.Jedes(50) ? 0 : uint64_t{1} << 63);
+        e.significand = z.Naechste();
+        if (!z.Jedes(50))
+            e.significand |= uint64_t{1} << 63;
         break;
     case Fall::Einfach:
     case Fall::Zinseszins:
