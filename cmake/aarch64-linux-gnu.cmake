@@ -13,7 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(QT_HOST_PATH /usr CACHE PATH "Qt's host tools")
 # pkg-config reads the arm64 .pc files only.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
-# Test programs run under qemu-user with the arm64 libraries.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu)
+# Test programs run under qemu-user with the multiarch arm64 C library and libraries (the cross
+# toolchain's own copy in /usr/aarch64-linux-gnu hangs on the first thread under qemu-user).
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 # The package is for arm64, whatever dpkg on the build machine is.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64 CACHE STRING "Debian architecture of the package")

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++-aarch64-linux-gnu qemu-user
-  libmpfr-dev:arm64 qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64
+  libc6:arm64 libmpfr-dev:arm64 qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64
 )
 
 sudo_cmd=()

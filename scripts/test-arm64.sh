@@ -38,7 +38,7 @@ echo "== arm64 differential check under qemu-user (cases written by the x87 unit
 parts=$(nproc)
 pids=()
 for ((part = 0; part < parts; part++)); do
-  qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/tests/calc/calc_cases_portable \
+  qemu-aarch64 build/arm64/tests/calc/calc_cases_portable \
     check build/arm64-cases.txt "$part" "$parts" >"build/arm64-cases.check.$part" &
   pids+=($!)
 done
