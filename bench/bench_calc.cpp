@@ -1,5 +1,7 @@
 // Cost of the amount arithmetic in nanoseconds per call, and as a multiple of one strtold call
-// measured in the same run (a yardstick that moves with the machine).
+// measured in the same run (a yardstick that moves with the machine), with the heap allocations
+// per call. Built once per backend (bench_calc on the x87 unit, bench_calc_portable on the
+// portable arithmetic); bench/run.sh prints the two side by side.
 //
 // Each operation runs in batches; the median batch time divided by the batch size is reported,
 // which keeps a stray interruption from skewing the figure.
@@ -21,9 +23,20 @@ namespace {
 constexpr int kStapel = 31;
 constexpr int kAufrufeJeStapel = 20000;
 
-volatile long double gSenkeExtended;
+volatile long double gSenkeLd;
+volatile uint64_t gSenkeExtended;
 volatile float gSenkeSingle;
 volatile size_t gSenkeLaenge;
+
+// Heap allocations: every malloc of the process is counted.
+unsigned long long gAllokationen = 0;
+
+double AllokationenJeAufruf(const std::function<void()>& operation) {
+    const unsigned long long vorher = gAllokationen;
+    for (int i = 0; i < kAufrufeJeStapel; ++i)
+        operation();
+    return static_cast<double>(gAllokationen - vorher) / kAufrufeJeStapel;
+}
 
 double MedianNanosekunden(const std::function<void()>& operation) {
     std::vector<double> zeiten;
@@ -41,6 +54,12 @@ double MedianNanosekunden(const std::function<void()>& operation) {
 
 } // namespace
 
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* malloc(size_t size) {
+    ++gAllokationen;
+    return __libc_malloc(size);
+}
+
 int main() {
     FpuInitialisieren();
     Dezimaltrennzeichen = ',';
@@ -56,8 +75,8 @@ int main() {
         std::function<void()> operation;
     };
     const Messung messungen[] = {
-        {"strtold(\"1628.89\")", [&] { gSenkeExtended = std::strtold(cText, nullptr); }},
-        {"ZahlAusText(\"1628,89\")", [&] { gSenkeExtended = ZahlAusText(betrag); }},
+        {"strtold(\"1628.89\")", [&] { gSenkeLd = std::strtold(cText, nullptr); }},
+        {"ZahlAusText(\"1628,89\")", [&] { gSenkeExtended = SignificandOf(ZahlAusText(betrag)); }},
         {"BetragText(1628.8946533203125f)", [&] { gSenkeLaenge = BetragText(endkapital).size(); }},
         {"compound end capital from texts",
          [&] {
@@ -70,13 +89,14 @@ int main() {
     };
 
     std::printf("median of %d batches of %d calls\n", kStapel, kAufrufeJeStapel);
-    std::printf("%-34s %10s %12s\n", "operation", "ns/call", "x strtold");
+    std::printf("%-34s %10s %12s %10s\n", "operation", "ns/call", "x strtold", "mallocs");
     double strtoldNs = 0;
     for (const Messung& m : messungen) {
         const double ns = MedianNanosekunden(m.operation);
         if (strtoldNs == 0)
             strtoldNs = ns;
-        std::printf("%-34s %10.1f %12.2f\n", m.name, ns, ns / strtoldNs);
+        std::printf("%-34s %10.1f %12.2f %10.2f\n", m.name, ns, ns / strtoldNs,
+                    AllokationenJeAufruf(m.operation));
     }
     return 0;
 }

@@ -24,8 +24,16 @@ cmake --build build/release --parallel "$(nproc)"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-echo "== Arithmetic: build/release/bench/bench_calc"
+echo "== Arithmetic, x87 unit: build/release/bench/bench_calc"
 build/release/bench/bench_calc
+echo "== Arithmetic, portable (GNU MPFR): build/release/bench/bench_calc_portable"
+build/release/bench/bench_calc_portable
+echo "== Arithmetic side by side (ns per call): x87 unit | portable | portable / unit"
+paste -d'|' <(build/release/bench/bench_calc | sed -n '3,$p') \
+            <(build/release/bench/bench_calc_portable | sed -n '3,$p') |
+  awk -F'|' '{ n = split($1, a, " +"); m = split($2, b, " +");
+               name = $1; sub(/ +[0-9.]+ +[0-9.]+ +[0-9.]+ *$/, "", name);
+               printf "%-34s %10.1f %10.1f %8.2f\n", name, a[n-2], b[m-2], b[m-2] / a[n-2] }'
 
 echo "== Start-up: bash bench/startup.sh build/release/bin/Sparbuch 20"
 bash bench/startup.sh build/release/bin/Sparbuch 20

@@ -49,8 +49,15 @@ if(SPARBUCH_HARDEN)
   _sparbuch_hardening_flags(CPPFLAGS _sparbuch_cppflags)
   _sparbuch_hardening_flags(CXXFLAGS _sparbuch_cxxflags)
   _sparbuch_hardening_flags(LDFLAGS _sparbuch_ldflags)
+  # Control-flow protection is the processor's own: IBT and SHSTK on x86, PAC and BTI on ARM64.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(_sparbuch_cf_protection -mbranch-protection=standard)
+  else()
+    set(_sparbuch_cf_protection -fcf-protection)
+  endif()
   set(SPARBUCH_HARDENING_COMPILE_FLAGS
-      ${_sparbuch_cppflags} ${_sparbuch_cxxflags} -fstack-clash-protection -fcf-protection)
+      ${_sparbuch_cppflags} ${_sparbuch_cxxflags} -fstack-clash-protection
+      ${_sparbuch_cf_protection})
   list(REMOVE_DUPLICATES SPARBUCH_HARDENING_COMPILE_FLAGS)
   set(SPARBUCH_HARDENING_LINK_FLAGS ${_sparbuch_ldflags})
   string(JOIN " " _sparbuch_all_flags

@@ -14,6 +14,7 @@ packages=(
   appstream desktop-file-utils
   tigervnc-standalone-server tigervnc-tools python3-cryptography
   dpkg-dev lintian
+  libmpfr-dev
 )
 
 sudo_cmd=()

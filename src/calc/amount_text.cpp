@@ -65,7 +65,7 @@ bool Scannen(const char* p, Extended& ergebnis) {
         ++p;
     }
     bool gelesen = false;
-    Extended m = 0.0L;
+    Extended m = Extended(0);
     for (; IstZiffer(*p); ++p, gelesen = true)
         m = ZifferAnhaengen(m, *p, status);
     int64_t nachkommastellen = 0;
@@ -110,7 +110,7 @@ bool Scannen(const char* p, Extended& ergebnis) {
 } // namespace
 
 Extended ZahlAusText(const std::string& text) {
-    Extended wert = 0.0L;
+    Extended wert = Extended(0);
     bool gueltig;
     {
         ScannerUmgebung umgebung;

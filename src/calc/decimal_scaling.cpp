@@ -2,7 +2,7 @@
 
 #include "calc/fpu.h"
 #include "calc/powers_of_ten.h"
-#include "calc/x87_asm.h"
+#include "calc/x87_steps.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ Extended ZehnerSkalieren(Extended x, int64_t k, uint16_t& status) {
     const bool dividieren = k < 0;
     const uint64_t betrag = dividieren ? 0 - static_cast<uint64_t>(k) : static_cast<uint64_t>(k);
     if (betrag >= static_cast<uint64_t>(kGrenze)) {
-        if (dividieren || x == 0)
-            return 0.0L;
+        if (dividieren || x == Extended(0))
+            return Extended(0);
         status |= x87::kOverflow;
-        return __builtin_huge_vall();
+        return ExtendedFromBits(0x7FFF, uint64_t{1} << 63); // +infinity
     }
     using Tabelle = Extended (*)(unsigned);
     const Tabelle tabellen[3] = {ZehnerEinzeln, ZehnerMal32, ZehnerMal512};

@@ -5,7 +5,7 @@
 void FpuInitialisieren() {
     // fninit is safe only here, before any x87 register is live; everywhere else the unit is
     // reset with fnclex + fldcw, which leaves the register stack alone.
-    asm volatile("fninit" : : : "memory");
+    x87::roh::Fninit();
     x87::roh::FnclexFldcw(kSteuerwort);
 }
 

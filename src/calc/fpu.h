@@ -1,5 +1,6 @@
 #pragma once
-// Floating-point control of the program and the checked x87 steps of the amount arithmetic.
+// Floating-point control of the program and the checked x87 steps of the amount arithmetic, on
+// the x87 unit or on its exact software counterpart (calc/x87_steps.h).
 //
 // The program never unmasks a hardware trap: Qt and the libraries it loads would fault inside
 // themselves. The control word keeps every exception masked, with a 64-bit significand and
@@ -17,7 +18,7 @@
 #include <cstdint>
 
 #include "calc/extended.h"
-#include "calc/x87_asm.h"
+#include "calc/x87_steps.h"
 
 // All six exceptions masked, 64-bit precision, round to nearest, infinity control set.
 constexpr uint16_t kSteuerwort = 0x133F;

@@ -171,6 +171,12 @@ inline uint16_t Fnstsw() {
     return word;
 }
 
+// The unit's reset: control word 0x037F, no flags, an empty register stack. Only safe before any
+// x87 register is live.
+inline void Fninit() {
+    asm volatile("fninit" : : : "memory");
+}
+
 // Clears the exception flags and loads a control word: the unit starts afresh without touching
 // the register stack, which the compiler may be using at this point.
 inline void FnclexFldcw(uint16_t word) {

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# `make test-arm64`: the ARM64 check. Sets up the cross-build (this adds the arm64 architecture
+# to dpkg and installs the cross compiler, the arm64 MPFR and Qt, and qemu-user), writes the
+# answers of the differential cases on the x87 unit, cross-builds the number library's tests, the
+# differential checker and the program, runs the tests and the check under qemu-user, and makes
+# the arm64 Debian package in build/arm64.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/deps.sh
+bash scripts/deps-arm64.sh
+export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
+cases=${SPARBUCH_ARM64_CASES:-1000000}
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+
+echo "== x87 answers of $cases differential cases"
+if [ ! -f build/release/CMakeCache.txt ]; then
+  cmake -S . -B build/release "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build/release --target calc_cases_x87
+build/release/tests/calc/calc_cases_x87 write "$cases" 20261216 build/arm64-cases.txt
+
+echo "== arm64 cross-build"
+if [ ! -f build/arm64/CMakeCache.txt ]; then
+  cmake -S . -B build/arm64 "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
+fi
+calc_tests=(tst_calc_faults_portable tst_calc_fpu_portable tst_calc_decimal_scaling_portable
+            tst_calc_amount_text_portable tst_calc_interest_portable)
+cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable Sparbuch
+
+echo "== arm64 calc tests under qemu-user"
+(cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_calc_.*_portable$')
+
+echo "== arm64 differential check under qemu-user (cases written by the x87 unit)"
+# One process per core, each checking every n-th case of the whole file.
+parts=$(nproc)
+pids=()
+for ((part = 0; part < parts; part++)); do
+  qemu-aarch64 build/arm64/tests/calc/calc_cases_portable \
+    check build/arm64-cases.txt "$part" "$parts" >"build/arm64-cases.check.$part" &
+  pids+=($!)
+done
+status=0
+for ((part = 0; part < parts; part++)); do
+  wait "${pids[$part]}" || status=1
+  cat "build/arm64-cases.check.$part"
+done
+[ "$status" -eq 0 ] || { echo "arm64: the differential check found differences" >&2; exit 1; }
+
+echo "== arm64 package"
+(cd build/arm64 && cpack -G DEB >/dev/null)
+deb=$(ls build/arm64/sparbuch_*_arm64.deb)
+dpkg-deb --field "$deb" Architecture | grep -qx arm64
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/Sparbuch >build/arm64/Sparbuch.packaged
+readelf -h build/arm64/Sparbuch.packaged | grep -q 'Machine: *AArch64'
+echo "arm64 package: $deb"

@@ -1,0 +1,12 @@
+#pragma once
+// The raw steps of the amount arithmetic, x87::roh::*, from one of two implementations chosen by
+// the build: the x87 unit itself (calc/x87_asm.h, on x86) or the same steps computed exactly in
+// software with GNU MPFR (calc/x87_mpfr.h, the portable arithmetic). Both have the same names,
+// signatures, results, status bits and emulated control word, so nothing above this header knows
+// which one runs.
+
+#if defined(SPARBUCH_PORTABLE_ARITHMETIC)
+#include "calc/x87_mpfr.h"
+#else
+#include "calc/x87_asm.h"
+#endif
