@@ -13,6 +13,10 @@ export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 cases=${SPARBUCH_ARM64_CASES:-1000000}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+if command -v ccache >/dev/null; then
+  generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
 
 echo "== x87 answers of $cases differential cases"
 if [ ! -f build/release/CMakeCache.txt ]; then
