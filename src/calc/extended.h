@@ -174,7 +174,7 @@ inline uint64_t SignificandOf(Extended x) {
 inline Extended::Extended(float f) {
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    const uint16_t sign = (bits >> 31) != 0 ? 0x8000 : 0;
+    const uint16_t sign = (bits >> 31) != 0 ? uint16_t{0x8000} : uint16_t{0};
     const uint32_t exponent = (bits >> 23) & 0xFF;
     const uint32_t fraction = bits & 0x7FFFFF;
     if (exponent == 0xFF) {

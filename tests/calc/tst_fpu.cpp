@@ -19,6 +19,7 @@ const Extended kStillesNaN = ExtendedFromBits(0x7FFF, 0xC000000000000000u);
 const Extended kSignalNaN = ExtendedFromBits(0x7FFF, 0xA000000000000000u);
 // 2^128 - 2^103: the midpoint between FLT_MAX and 2^128, which rounds (to even) to 2^128.
 const Extended kSingleGrenze = ExtendedFromBits(0x407E, 0xFFFFFF8000000000u);
+const Extended kMinusSingleGrenze = ExtendedFromBits(0xC07E, 0xFFFFFF8000000000u);
 // The extended number just below that midpoint.
 const Extended kUnterSingleGrenze = ExtendedFromBits(0x407E, 0xFFFFFF7FFFFFFFFFu);
 
@@ -184,7 +185,7 @@ void TstFpu::fehler_data() {
     QTest::newRow("StoreSingle(2^128 - 2^103) -> EOverflow")
         << Schritt([] { return Extended(StoreSingle(kSingleGrenze)); }) << Fehler::Overflow;
     QTest::newRow("StoreSingle(-(2^128 - 2^103)) -> EOverflow")
-        << Schritt([] { return Extended(StoreSingle(-kSingleGrenze)); }) << Fehler::Overflow;
+        << Schritt([] { return Extended(StoreSingle(kMinusSingleGrenze)); }) << Fehler::Overflow;
     QTest::newRow("StoreSingle(largest extended) -> EOverflow")
         << Schritt([] { return Extended(StoreSingle(kGroessteExt)); }) << Fehler::Overflow;
     QTest::newRow("StoreSingle(sNaN) -> EInvalidOp")
