@@ -29,10 +29,10 @@ fuzz_locales() {
     printf 'LC_NUMERIC\ncopy "ps_AF"\nEND LC_NUMERIC\n' >"$dir/quellen/ps"
     printf 'LC_NUMERIC\ndecimal_point "<U00B7>"\nthousands_sep ""\ngrouping -1\nEND LC_NUMERIC\n' \
       >"$dir/quellen/mitte"
-    local spec quelle charmap name
-    for spec in de:UTF-8:de_DE.UTF-8 de:ISO-8859-1:de_DE.ISO-8859-1 ps:UTF-8:ps_AF.UTF-8 \
+    local eintrag quelle charmap name
+    for eintrag in de:UTF-8:de_DE.UTF-8 de:ISO-8859-1:de_DE.ISO-8859-1 ps:UTF-8:ps_AF.UTF-8 \
                 mitte:ISO-8859-1:xx_MITTE.ISO-8859-1 mitte:UTF-8:xx_MITTE.UTF-8; do
-      IFS=: read -r quelle charmap name <<<"$spec"
+      IFS=: read -r quelle charmap name <<<"$eintrag"
       # Exit code 1 only reports the undefined categories; anything else is a failure.
       localedef -c -i "$dir/quellen/$quelle" -f "$charmap" "$dir/$name" >/dev/null 2>&1 || [ $? -eq 1 ]
       [ -f "$dir/$name/LC_NUMERIC" ] || { echo "fuzz: could not build the locale $name" >&2; return 1; }
