@@ -32,7 +32,7 @@ if [ ! -f build/arm64/CMakeCache.txt ]; then
 fi
 calc_tests=(tst_calc_faults_portable tst_calc_fpu_portable tst_calc_decimal_scaling_portable
             tst_calc_amount_text_portable tst_calc_interest_portable)
-cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable Sparbuch
+cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable Sparbuch sparbuch_docs
 
 echo "== arm64 calc tests under qemu-user"
 (cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_calc_.*_portable$')
