@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 #include "calc/interest.h"
+#include "x87/fpu.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 
 #include "app/title.h"
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "x87/fpu.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "texts/user_texts.h"
+#include "x87/fpu.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "calc/checked_steps.h"
 #include "calc/decimal_scaling.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
 #include "calc/powers_of_ten.h"
 
 char Dezimaltrennzeichen = '.';

@@ -5,7 +5,7 @@
 
 #include "calc/amount_text.h"
 #include "calc/decimal_scaling.h"
-#include "calc/x87_steps.h"
+#include "x87/fpu.h"
 
 namespace {
 

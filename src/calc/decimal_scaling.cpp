@@ -1,8 +1,7 @@
 #include "calc/decimal_scaling.h"
 
-#include "calc/fpu.h"
 #include "calc/powers_of_ten.h"
-#include "calc/x87_steps.h"
+#include "x87/fpu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "calc/interest.h"
 
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 
 namespace {
 

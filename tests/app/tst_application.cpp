@@ -17,9 +17,9 @@
 #include "box_recording.h"
 #include "calc/amount_text.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "module_map.h"
+#include "x87/fpu.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "differential_cases.h"
+#include "x87/fpu.h"
 
 namespace {
 

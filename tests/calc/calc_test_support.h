@@ -1,7 +1,7 @@
 #pragma once
-// Shared helpers of the calc tests: bit-exact formatting of numbers, the decimal separator in
-// table texts, and guards that put global state back (separator, floating-point control,
-// environment variables).
+// Shared helpers of the calc tests: the decimal separator in table texts, guards that put global
+// state back (separator, environment variables) and the failure classes a row expects. The
+// helpers for the unit's values and state come from x87_test_support.h.
 
 #include <QByteArray>
 #include <QString>
@@ -12,30 +12,9 @@
 #include <string>
 
 #include "calc/amount_text.h"
-#include "calc/extended.h"
+#include "calc/checked_steps.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
-
-// "SEXP:SIGNIFICAND" in upper-case hex, e.g. "3FFF:8000000000000000" for 1.
-inline QString ExtHex(Extended x) {
-    return QStringLiteral("%1:%2")
-        .arg(SignExponentOf(x), 4, 16, QLatin1Char('0'))
-        .arg(static_cast<qulonglong>(SignificandOf(x)), 16, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-// The inverse of ExtHex.
-inline Extended ExtAusHex(const QString& hex) {
-    const QStringList teile = hex.split(QLatin1Char(':'));
-    Q_ASSERT(teile.size() == 2);
-    return ExtendedFromBits(static_cast<uint16_t>(teile[0].toUShort(nullptr, 16)),
-                            teile[1].toULongLong(nullptr, 16));
-}
-
-// The single's bit pattern as eight upper-case hex digits.
-inline QString SingleHex(float f) {
-    return QStringLiteral("%1").arg(BitsOfSingle(f), 8, 16, QLatin1Char('0')).toUpper();
-}
+#include "x87_test_support.h"
 
 // A table text written with ',' as it reads with the separator sep: for '.' the roles of ',' and
 // '.' swap, so "1,5" becomes "1.5" and the invalid "1.000,50" stays invalid as "1,000.50".
@@ -59,19 +38,6 @@ public:
 
 private:
     char alt_;
-};
-
-// Saves the control word and puts it back, flags cleared, when the scope ends, whatever the test
-// did to the unit in between.
-class FpuWaechter {
-public:
-    FpuWaechter() : alt_(FpuSteuerwort()) {}
-    ~FpuWaechter() { FpuSteuerwortSetzen(alt_); }
-    FpuWaechter(const FpuWaechter&) = delete;
-    FpuWaechter& operator=(const FpuWaechter&) = delete;
-
-private:
-    uint16_t alt_;
 };
 
 // Sets (or, with nullopt, removes) an environment variable for one scope.
@@ -130,12 +96,4 @@ inline Fehler FehlerAusName(const char* name) {
             QVERIFY_THROWS_EXCEPTION(EConvertError, expression);                                   \
             break;                                                                                 \
         }                                                                                          \
-    } while (false)
-
-// After a fault the unit must be back in the program's state: the program's control word and no
-// exception flag left for the next computation.
-#define CALC_VERIFY_FPU_SAUBER()                                                                   \
-    do {                                                                                           \
-        QCOMPARE(FpuSteuerwort(), kSteuerwort);                                                    \
-        QCOMPARE(FpuStatus() & x87::kExceptionFlags, 0);                                           \
     } while (false)

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "calc/amount_text.h"
+#include "calc/checked_steps.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
 #include "calc/interest.h"
 
 namespace {

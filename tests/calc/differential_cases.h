@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/extended.h"
+#include "x87/fpu.h"
 
 // What a case exercises.
 enum class Fall {

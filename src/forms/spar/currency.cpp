@@ -5,7 +5,7 @@
 #include "forms/wechsel/wechselkurs.h"
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 
 void TSparbuch::RGWaehrungClick(QObject* /*Sender*/) {
     // Each capital is derived with simple interest from the other field, converted in extended

@@ -5,10 +5,14 @@
 // 64-bit significand with an explicit leading bit. On x86 it is long double, which has exactly
 // that layout. Where long double is another format (128-bit on ARM64), Extended is a class of
 // our own holding the same two fields; it converts exactly from integers and singles, compares
-// like a number, and has no arithmetic of its own: every computation goes through the checked
-// steps of calc/fpu.h. Tests and the generated power-of-ten table build exact values from their
+// like a number, and has no arithmetic of its own: every computation goes through the steps of
+// the unit (x87/fpu.h). Tests and the generated power-of-ten table build exact values from their
 // bit patterns through these helpers instead of through decimal literals, which the compiler
 // would round on its own terms.
+
+#if !defined(SPARBUCH_X87_INSIDE) && !defined(SPARBUCH_X87_BUILDING)
+#error "x87/extended.h is private to the x87 library: include x87/fpu.h"
+#endif
 
 #include <cfloat>
 #include <cstdint>

@@ -1,6 +1,4 @@
-#include "calc/fpu.h"
-
-#include "calc/faults.h"
+#include "x87/fpu.h"
 
 void FpuInitialisieren() {
     // fninit is safe only here, before any x87 register is live; everywhere else the unit is
@@ -21,17 +19,3 @@ uint16_t FpuStatus() {
 void FpuSteuerwortSetzen(uint16_t word) {
     x87::roh::FnclexFldcw(word);
 }
-
-namespace x87 {
-
-__attribute__((noinline)) void FehlerAusloesen(uint16_t status) {
-    const void* address = __builtin_return_address(0);
-    roh::FnclexFldcw(kSteuerwort);
-    if (status & kInvalid)
-        throw EInvalidOp(address);
-    if (status & kZeroDivide)
-        throw EZeroDivide(address);
-    throw EOverflow(address);
-}
-
-} // namespace x87

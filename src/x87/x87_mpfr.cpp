@@ -1,4 +1,4 @@
-#include "calc/x87_mpfr.h"
+#include "x87/x87_mpfr.h"
 
 #include <gmp.h>
 #include <mpfr.h>

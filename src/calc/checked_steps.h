@@ -1,11 +1,7 @@
 #pragma once
-// Floating-point control of the program and the checked x87 steps of the amount arithmetic, on
-// the x87 unit or on its exact software counterpart (calc/x87_steps.h).
-//
-// The program never unmasks a hardware trap: Qt and the libraries it loads would fault inside
-// themselves. The control word keeps every exception masked, with a 64-bit significand and
-// rounding to nearest (ties to even); instead each checked step below reads the status flags of
-// its own instruction and turns them into an exception before its value can be used:
+// The checked steps of the amount arithmetic: each runs one raw step of the x87 unit (x87/fpu.h)
+// and, in the same statement, turns the fault that step reports into the program's failure
+// before its value can be used:
 //   IE (invalid operation, also a stack fault) -> EInvalidOp
 //   ZE (division by zero)                      -> EZeroDivide
 //   OE (overflow)                              -> EOverflow
@@ -17,33 +13,9 @@
 
 #include <cstdint>
 
-#include "calc/extended.h"
-#include "calc/x87_steps.h"
-
-// All six exceptions masked, 64-bit precision, round to nearest, infinity control set.
-constexpr uint16_t kSteuerwort = 0x133F;
-
-// Start-up: empties the register stack, clears the flags and loads kSteuerwort. Call once, before
-// any other floating-point work (it discards whatever the x87 stack holds).
-void FpuInitialisieren();
-
-// The control word in force, its reserved bits (6, 7, 13-15) cleared: the unit reads bit 6 back
-// as 1 whatever was loaded, so the word compares equal to kSteuerwort after loading it.
-uint16_t FpuSteuerwort();
-
-// The status word; its low six bits are the exception flags (IE DE ZE OE UE PE).
-uint16_t FpuStatus();
-
-// Clears the flags and loads word as the control word. For tests and for code that must restore a
-// caller's word; the program itself keeps kSteuerwort.
-void FpuSteuerwortSetzen(uint16_t word);
+#include "x87/fpu.h"
 
 namespace x87 {
-
-constexpr uint16_t kInvalid = 0x0001;
-constexpr uint16_t kZeroDivide = 0x0004;
-constexpr uint16_t kOverflow = 0x0008;
-constexpr uint16_t kExceptionFlags = 0x003F;
 
 // Restores the program's floating-point state (flags cleared, kSteuerwort) and throws the failure
 // that status reports, IE before ZE before OE. Only call it with one of these bits set.
