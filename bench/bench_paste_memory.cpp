@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int pastes = argc > 1 ? std::atoi(argv[1]) : 1000;
-    FpuInitialisieren();
+    FpuInitialize();
     TrennzeichenLesen();
     QApplication app(argc, argv);
     SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     const int writes = (Argument(argc, argv, 1, 2000) + 1) / 2 * 2;
     const int batches = Argument(argc, argv, 2, 31);
 
-    FpuInitialisieren();
+    FpuInitialize();
     Dezimaltrennzeichen = ',';
     QApplication app(argc, argv);
     SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

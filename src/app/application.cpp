@@ -81,7 +81,7 @@ void EndForms(std::vector<QPointer<QWidget>>& forms) {
 } // namespace
 
 int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms) {
-    FpuInitialisieren();
+    FpuInitialize();
     TrennzeichenLesen();
 
     // No display to open ends here with exit code 1 and one line on standard error.

@@ -2,16 +2,16 @@
 
 #include "calc/faults.h"
 
-namespace x87 {
+namespace checked {
 
-__attribute__((noinline)) void FehlerAusloesen(uint16_t status) {
+__attribute__((noinline)) void RaiseFault(uint16_t status) {
     const void* address = __builtin_return_address(0);
-    roh::FnclexFldcw(kSteuerwort);
-    if (status & kInvalid)
+    x87::raw::FnclexFldcw(kControlWord);
+    if (status & x87::kInvalid)
         throw EInvalidOp(address);
-    if (status & kZeroDivide)
+    if (status & x87::kZeroDivide)
         throw EZeroDivide(address);
     throw EOverflow(address);
 }
 
-} // namespace x87
+} // namespace checked

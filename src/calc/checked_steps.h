@@ -9,67 +9,67 @@
 // cleared and the program's control word is loaded again, so the next computation starts clean.
 //
 // Every step rounds once, to extended precision (64-bit significand), under the control word in
-// force, which for the whole run is kSteuerwort.
+// force, which for the whole run is kControlWord.
 
 #include <cstdint>
 
 #include "x87/fpu.h"
 
-namespace x87 {
+namespace checked {
 
-// Restores the program's floating-point state (flags cleared, kSteuerwort) and throws the failure
+// Restores the program's floating-point state (flags cleared, kControlWord) and throws the failure
 // that status reports, IE before ZE before OE. Only call it with one of these bits set.
-[[noreturn]] void FehlerAusloesen(uint16_t status);
+[[noreturn]] void RaiseFault(uint16_t status);
 
 // Throws when status reports IE, ZE or OE; otherwise does nothing.
-inline void Pruefen(uint16_t status) {
-    if (__builtin_expect((status & (kInvalid | kZeroDivide | kOverflow)) != 0, 0))
-        FehlerAusloesen(status);
+inline void Check(uint16_t status) {
+    if (__builtin_expect((status & (x87::kInvalid | x87::kZeroDivide | x87::kOverflow)) != 0, 0))
+        RaiseFault(status);
 }
 
 inline Extended Add(Extended a, Extended b) {
     uint16_t status;
-    Extended r = roh::Add(a, b, status);
-    Pruefen(status);
+    Extended r = x87::raw::Add(a, b, status);
+    Check(status);
     return r;
 }
 
 // a - b
 inline Extended Sub(Extended a, Extended b) {
     uint16_t status;
-    Extended r = roh::Sub(a, b, status);
-    Pruefen(status);
+    Extended r = x87::raw::Sub(a, b, status);
+    Check(status);
     return r;
 }
 
 inline Extended Mul(Extended a, Extended b) {
     uint16_t status;
-    Extended r = roh::Mul(a, b, status);
-    Pruefen(status);
+    Extended r = x87::raw::Mul(a, b, status);
+    Check(status);
     return r;
 }
 
 // a / b: EZeroDivide for a non-zero a and b = 0, EInvalidOp for 0/0.
 inline Extended Div(Extended a, Extended b) {
     uint16_t status;
-    Extended r = roh::Div(a, b, status);
-    Pruefen(status);
+    Extended r = x87::raw::Div(a, b, status);
+    Check(status);
     return r;
 }
 
 // i, exactly.
 inline Extended Fild(int32_t i) {
     uint16_t status;
-    Extended r = roh::Fild(i, status);
-    Pruefen(status);
+    Extended r = x87::raw::Fild(i, status);
+    Check(status);
     return r;
 }
 
 // i, exactly.
 inline Extended Fild(int64_t i) {
     uint16_t status;
-    Extended r = roh::Fild(i, status);
-    Pruefen(status);
+    Extended r = x87::raw::Fild(i, status);
+    Check(status);
     return r;
 }
 
@@ -77,24 +77,24 @@ inline Extended Fild(int64_t i) {
 // infinity or NaN.
 inline int64_t Fistp(Extended x) {
     uint16_t status;
-    int64_t i = roh::Fistp(x, status);
-    Pruefen(status);
+    int64_t i = x87::raw::Fistp(x, status);
+    Check(status);
     return i;
 }
 
 // x rounded to the nearest integer value, ties to even.
 inline Extended Frndint(Extended x) {
     uint16_t status;
-    Extended r = roh::Frndint(x, status);
-    Pruefen(status);
+    Extended r = x87::raw::Frndint(x, status);
+    Check(status);
     return r;
 }
 
 // x * 2^trunc(n); EOverflow when the result leaves the extended range, gradual underflow below it.
 inline Extended Fscale(Extended x, Extended n) {
     uint16_t status;
-    Extended r = roh::Fscale(x, n, status);
-    Pruefen(status);
+    Extended r = x87::raw::Fscale(x, n, status);
+    Check(status);
     return r;
 }
 
@@ -102,35 +102,35 @@ inline Extended Fscale(Extended x, Extended n) {
 // EInvalidOp for u < 0.
 inline Extended Ln(Extended u) {
     uint16_t status;
-    Extended r = roh::Fyl2x(u, roh::Fldln2(), status);
-    Pruefen(status);
+    Extended r = x87::raw::Fyl2x(u, x87::raw::Fldln2(), status);
+    Check(status);
     return r;
 }
 
 // 2^x - 1 for -1 <= x <= 1.
 inline Extended F2xm1(Extended x) {
     uint16_t status;
-    Extended r = roh::F2xm1(x, status);
-    Pruefen(status);
+    Extended r = x87::raw::F2xm1(x, status);
+    Check(status);
     return r;
 }
 
 // log2(e) rounded to extended.
 inline Extended Fldl2e() {
-    return roh::Fldl2e();
+    return x87::raw::Fldl2e();
 }
 
 inline Extended Fld1() {
-    return roh::Fld1();
+    return x87::raw::Fld1();
 }
 
-} // namespace x87
+} // namespace checked
 
 // f widened to extended; exact. A signalling NaN raises EInvalidOp.
 inline Extended LoadSingle(float f) {
     uint16_t status;
-    Extended r = x87::roh::Flds(f, status);
-    x87::Pruefen(status);
+    Extended r = x87::raw::Flds(f, status);
+    checked::Check(status);
     return r;
 }
 
@@ -140,7 +140,7 @@ inline Extended LoadSingle(float f) {
 // an infinity is stored as it is, as the unit does.
 inline float StoreSingle(Extended x) {
     uint16_t status;
-    float f = x87::roh::Fstps(x, status);
-    x87::Pruefen(status);
+    float f = x87::raw::Fstps(x, status);
+    checked::Check(status);
     return f;
 }

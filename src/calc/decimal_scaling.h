@@ -16,4 +16,4 @@
 
 #include "x87/fpu.h"
 
-Extended ZehnerSkalieren(Extended x, int64_t k, uint16_t& status);
+Extended ScaleByPowerOfTen(Extended x, int64_t k, uint16_t& status);

@@ -6,10 +6,10 @@
 #include "x87/fpu.h"
 
 // 10^i for i in 0..31.
-Extended ZehnerEinzeln(unsigned i);
+Extended PowerOfTen(unsigned i);
 
 // 10^(32 j) for j in 0..15.
-Extended ZehnerMal32(unsigned j);
+Extended PowerOfTen32(unsigned j);
 
 // 10^(512 j) for j in 0..9 (10^4608 is the largest).
-Extended ZehnerMal512(unsigned j);
+Extended PowerOfTen512(unsigned j);

@@ -110,7 +110,7 @@ private:
 
 // -1, 0 or 1 as a is below, equal to or above b; 2 when either is a NaN or an encoding the unit
 // rejects (unordered). Zeros of both signs are equal.
-inline int ExtendedVergleich(Extended a, Extended b) {
+inline int ExtendedCompare(Extended a, Extended b) {
     const auto unordered = [](Extended x) {
         const unsigned biased = x.SignExponent() & 0x7FFFu;
         const bool leading = (x.Significand() >> 63) != 0;
@@ -143,23 +143,23 @@ inline int ExtendedVergleich(Extended a, Extended b) {
 }
 
 inline bool operator==(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) == 0;
+    return ExtendedCompare(a, b) == 0;
 }
 inline bool operator!=(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) != 0;
+    return ExtendedCompare(a, b) != 0;
 }
 inline bool operator<(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) == -1;
+    return ExtendedCompare(a, b) == -1;
 }
 inline bool operator>(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) == 1;
+    return ExtendedCompare(a, b) == 1;
 }
 inline bool operator<=(Extended a, Extended b) {
-    const int v = ExtendedVergleich(a, b);
+    const int v = ExtendedCompare(a, b);
     return v == -1 || v == 0;
 }
 inline bool operator>=(Extended a, Extended b) {
-    const int v = ExtendedVergleich(a, b);
+    const int v = ExtendedCompare(a, b);
     return v == 1 || v == 0;
 }
 

@@ -2,7 +2,7 @@
 // The emulated x87 unit: the one header of this library that code outside it includes.
 //
 // It brings the extended number and its bit-level helpers (x87/extended.h), the raw steps
-// x87::roh::* on the x87 unit or on its exact software counterpart (x87/x87_steps.h), the
+// x87::raw::* on the x87 unit or on its exact software counterpart (x87/x87_steps.h), the
 // program's control word and the status flags. Nothing here throws: each raw step reports the
 // status flags of its own instruction, and the caller decides what a flag means.
 //
@@ -11,7 +11,7 @@
 // rounding to nearest (ties to even); a fault is seen in the flags the step reports.
 //
 // Every step rounds once, to extended precision (64-bit significand), under the control word in
-// force, which for the whole run is kSteuerwort.
+// force, which for the whole run is kControlWord.
 
 #include <cstdint>
 
@@ -23,22 +23,22 @@
 #undef SPARBUCH_X87_INSIDE
 
 // All six exceptions masked, 64-bit precision, round to nearest, infinity control set.
-constexpr uint16_t kSteuerwort = 0x133F;
+constexpr uint16_t kControlWord = 0x133F;
 
-// Start-up: empties the register stack, clears the flags and loads kSteuerwort. Call once, before
+// Start-up: empties the register stack, clears the flags and loads kControlWord. Call once, before
 // any other floating-point work (it discards whatever the x87 stack holds).
-void FpuInitialisieren();
+void FpuInitialize();
 
 // The control word in force, its reserved bits (6, 7, 13-15) cleared: the unit reads bit 6 back
-// as 1 whatever was loaded, so the word compares equal to kSteuerwort after loading it.
-uint16_t FpuSteuerwort();
+// as 1 whatever was loaded, so the word compares equal to kControlWord after loading it.
+uint16_t FpuControlWord();
 
 // The status word; its low six bits are the exception flags (IE DE ZE OE UE PE).
 uint16_t FpuStatus();
 
 // Clears the flags and loads word as the control word. For tests and for code that must restore a
-// caller's word; the program itself keeps kSteuerwort.
-void FpuSteuerwortSetzen(uint16_t word);
+// caller's word; the program itself keeps kControlWord.
+void FpuSetControlWord(uint16_t word);
 
 namespace x87 {
 

@@ -29,7 +29,7 @@
 
 #include "x87/extended.h"
 
-namespace x87::roh {
+namespace x87::raw {
 
 // a + b
 inline Extended Add(Extended a, Extended b, uint16_t& status) {
@@ -187,4 +187,4 @@ inline void FnclexFldcw(uint16_t word) {
     asm volatile("fnclex\n\tfldcw %0" : : "m"(word) : "memory");
 }
 
-} // namespace x87::roh
+} // namespace x87::raw

@@ -22,7 +22,7 @@
 
 #include "x87/extended.h"
 
-namespace x87::roh {
+namespace x87::raw {
 
 Extended Add(Extended a, Extended b, uint16_t& status);
 // a - b
@@ -61,4 +61,4 @@ void FnclexFldcw(uint16_t word);
 // The unit's reset: control word 0x037F, no flags.
 void Fninit();
 
-} // namespace x87::roh
+} // namespace x87::raw

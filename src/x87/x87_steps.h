@@ -1,5 +1,5 @@
 #pragma once
-// The raw steps of the amount arithmetic, x87::roh::*, from one of two implementations chosen by
+// The raw steps of the amount arithmetic, x87::raw::*, from one of two implementations chosen by
 // the build: the x87 unit itself (x87/x87_asm.h, on x86) or the same steps computed exactly in
 // software with GNU MPFR (x87/x87_mpfr.h, the portable arithmetic). Both have the same names,
 // signatures, results, status bits and emulated control word, so nothing above this header knows

@@ -9,117 +9,118 @@
 
 namespace {
 
-Extended Ganz(int32_t i) {
-    return x87::Fild(i);
+Extended Int(int32_t i) {
+    return checked::Fild(i);
 }
 
 } // namespace
 
-using Schritt = std::function<Extended()>;
-Q_DECLARE_METATYPE(Schritt)
+using Step = std::function<Extended()>;
+Q_DECLARE_METATYPE(Step)
 
-class TstCheckedSteps : public QObject {
+class TestCheckedSteps : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void fehler_data();
-    void fehler();
-    void fehlerSetztFremdesSteuerwortZurueck();
-    void vorrangDerFehler_data();
-    void vorrangDerFehler();
+    void faults_data();
+    void faults();
+    void faultRestoresProgramWord();
+    void faultPrecedence_data();
+    void faultPrecedence();
 };
 
-void TstCheckedSteps::initTestCase() {
-    FpuInitialisieren();
+void TestCheckedSteps::initTestCase() {
+    FpuInitialize();
 }
 
-void TstCheckedSteps::fehler_data() {
-    QTest::addColumn<Schritt>("schritt");
-    QTest::addColumn<Fehler>("fehler");
+void TestCheckedSteps::faults_data() {
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<Failure>("faults");
 
     QTest::newRow("Div(1, 0) -> EZeroDivide")
-        << Schritt([] { return x87::Div(Ganz(1), Ganz(0)); }) << Fehler::ZeroDivide;
+        << Step([] { return checked::Div(Int(1), Int(0)); }) << Failure::ZeroDivide;
     QTest::newRow("Div(-1, 0) -> EZeroDivide")
-        << Schritt([] { return x87::Div(Ganz(-1), Ganz(0)); }) << Fehler::ZeroDivide;
+        << Step([] { return checked::Div(Int(-1), Int(0)); }) << Failure::ZeroDivide;
     QTest::newRow("Div(0, 0) -> EInvalidOp")
-        << Schritt([] { return x87::Div(Ganz(0), Ganz(0)); }) << Fehler::InvalidOp;
+        << Step([] { return checked::Div(Int(0), Int(0)); }) << Failure::InvalidOp;
     QTest::newRow("Ln(0) -> EZeroDivide")
-        << Schritt([] { return x87::Ln(Ganz(0)); }) << Fehler::ZeroDivide;
+        << Step([] { return checked::Ln(Int(0)); }) << Failure::ZeroDivide;
     QTest::newRow("Ln(-1) -> EInvalidOp")
-        << Schritt([] { return x87::Ln(Ganz(-1)); }) << Fehler::InvalidOp;
+        << Step([] { return checked::Ln(Int(-1)); }) << Failure::InvalidOp;
     QTest::newRow("Mul(largest, 2) -> EOverflow")
-        << Schritt([] { return x87::Mul(kGroessteExt, Ganz(2)); }) << Fehler::Overflow;
+        << Step([] { return checked::Mul(kLargestExtended, Int(2)); }) << Failure::Overflow;
     QTest::newRow("Add(largest, largest) -> EOverflow")
-        << Schritt([] { return x87::Add(kGroessteExt, kGroessteExt); }) << Fehler::Overflow;
+        << Step([] { return checked::Add(kLargestExtended, kLargestExtended); })
+        << Failure::Overflow;
     QTest::newRow("Fscale(1, 16384) -> EOverflow")
-        << Schritt([] { return x87::Fscale(kEins, Ganz(16384)); }) << Fehler::Overflow;
+        << Step([] { return checked::Fscale(kOne, Int(16384)); }) << Failure::Overflow;
     QTest::newRow("Sub(inf, inf) -> EInvalidOp")
-        << Schritt([] { return x87::Sub(kUnendlich, kUnendlich); }) << Fehler::InvalidOp;
+        << Step([] { return checked::Sub(kInfinity, kInfinity); }) << Failure::InvalidOp;
     QTest::newRow("Mul(sNaN, 1) -> EInvalidOp")
-        << Schritt([] { return x87::Mul(kSignalNaN, kEins); }) << Fehler::InvalidOp;
-    QTest::newRow("Fistp(2^63) -> EInvalidOp") << Schritt([] {
-        return Extended(x87::Fistp(ExtendedFromBits(0x403E, 0x8000000000000000u)));
-    }) << Fehler::InvalidOp;
-    QTest::newRow("Fistp(-2^63 - 1) -> EInvalidOp") << Schritt([] {
-        return Extended(x87::Fistp(ExtendedFromBits(0xC03E, 0x8000000000000001u)));
-    }) << Fehler::InvalidOp;
+        << Step([] { return checked::Mul(kSignalingNaN, kOne); }) << Failure::InvalidOp;
+    QTest::newRow("Fistp(2^63) -> EInvalidOp") << Step([] {
+        return Extended(checked::Fistp(ExtendedFromBits(0x403E, 0x8000000000000000u)));
+    }) << Failure::InvalidOp;
+    QTest::newRow("Fistp(-2^63 - 1) -> EInvalidOp") << Step([] {
+        return Extended(checked::Fistp(ExtendedFromBits(0xC03E, 0x8000000000000001u)));
+    }) << Failure::InvalidOp;
     QTest::newRow("Fistp(inf) -> EInvalidOp")
-        << Schritt([] { return Extended(x87::Fistp(kUnendlich)); }) << Fehler::InvalidOp;
+        << Step([] { return Extended(checked::Fistp(kInfinity)); }) << Failure::InvalidOp;
     QTest::newRow("Fistp(qNaN) -> EInvalidOp")
-        << Schritt([] { return Extended(x87::Fistp(kStillesNaN)); }) << Fehler::InvalidOp;
+        << Step([] { return Extended(checked::Fistp(kQuietNaN)); }) << Failure::InvalidOp;
     QTest::newRow("StoreSingle(2^128 - 2^103) -> EOverflow")
-        << Schritt([] { return Extended(StoreSingle(kSingleGrenze)); }) << Fehler::Overflow;
+        << Step([] { return Extended(StoreSingle(kSingleLimit)); }) << Failure::Overflow;
     QTest::newRow("StoreSingle(-(2^128 - 2^103)) -> EOverflow")
-        << Schritt([] { return Extended(StoreSingle(kMinusSingleGrenze)); }) << Fehler::Overflow;
+        << Step([] { return Extended(StoreSingle(kMinusSingleLimit)); }) << Failure::Overflow;
     QTest::newRow("StoreSingle(largest extended) -> EOverflow")
-        << Schritt([] { return Extended(StoreSingle(kGroessteExt)); }) << Fehler::Overflow;
+        << Step([] { return Extended(StoreSingle(kLargestExtended)); }) << Failure::Overflow;
     QTest::newRow("StoreSingle(sNaN) -> EInvalidOp")
-        << Schritt([] { return Extended(StoreSingle(kSignalNaN)); }) << Fehler::InvalidOp;
+        << Step([] { return Extended(StoreSingle(kSignalingNaN)); }) << Failure::InvalidOp;
     QTest::newRow("LoadSingle(sNaN 7F800001) -> EInvalidOp")
-        << Schritt([] { return LoadSingle(SingleFromBits(0x7F800001u)); }) << Fehler::InvalidOp;
+        << Step([] { return LoadSingle(SingleFromBits(0x7F800001u)); }) << Failure::InvalidOp;
 }
 
-void TstCheckedSteps::fehler() {
-    QFETCH(Schritt, schritt);
-    QFETCH(Fehler, fehler);
+void TestCheckedSteps::faults() {
+    QFETCH(Step, step);
+    QFETCH(Failure, faults);
 
-    FpuWaechter waechter;
-    CALC_VERIFY_THROWS(fehler, schritt());
-    CALC_VERIFY_FPU_SAUBER();
+    FpuGuard guard;
+    CALC_VERIFY_THROWS(faults, step());
+    VERIFY_FPU_CLEAN();
     // The next computation starts clean: an inexact step afterwards sees only its own flags.
-    QCOMPARE(ExtHex(x87::Div(Ganz(1), Ganz(4))), QString("3FFD:8000000000000000"));
-    CALC_VERIFY_FPU_SAUBER();
+    QCOMPARE(ExtHex(checked::Div(Int(1), Int(4))), QString("3FFD:8000000000000000"));
+    VERIFY_FPU_CLEAN();
 }
 
-void TstCheckedSteps::fehlerSetztFremdesSteuerwortZurueck() {
+void TestCheckedSteps::faultRestoresProgramWord() {
     // A fault reloads the program's word even when someone had loaded another one.
-    FpuWaechter waechter;
-    FpuSteuerwortSetzen(0x073F); // round down
-    QVERIFY_THROWS_EXCEPTION(EZeroDivide, x87::Div(Ganz(1), Ganz(0)));
-    CALC_VERIFY_FPU_SAUBER();
+    FpuGuard guard;
+    FpuSetControlWord(0x073F); // round down
+    QVERIFY_THROWS_EXCEPTION(EZeroDivide, checked::Div(Int(1), Int(0)));
+    VERIFY_FPU_CLEAN();
 }
 
-void TstCheckedSteps::vorrangDerFehler_data() {
+void TestCheckedSteps::faultPrecedence_data() {
     QTest::addColumn<quint16>("status");
-    QTest::addColumn<Fehler>("fehler");
+    QTest::addColumn<Failure>("faults");
 
     // A status with several faults raises the first of IE, ZE, OE; the other flags do not count.
-    QTest::newRow("IE ZE OE -> EInvalidOp") << quint16(0x000D) << Fehler::InvalidOp;
-    QTest::newRow("IE PE -> EInvalidOp") << quint16(0x0021) << Fehler::InvalidOp;
-    QTest::newRow("ZE OE -> EZeroDivide") << quint16(0x000C) << Fehler::ZeroDivide;
-    QTest::newRow("DE ZE -> EZeroDivide") << quint16(0x0006) << Fehler::ZeroDivide;
-    QTest::newRow("OE UE PE -> EOverflow") << quint16(0x0038) << Fehler::Overflow;
+    QTest::newRow("IE ZE OE -> EInvalidOp") << quint16(0x000D) << Failure::InvalidOp;
+    QTest::newRow("IE PE -> EInvalidOp") << quint16(0x0021) << Failure::InvalidOp;
+    QTest::newRow("ZE OE -> EZeroDivide") << quint16(0x000C) << Failure::ZeroDivide;
+    QTest::newRow("DE ZE -> EZeroDivide") << quint16(0x0006) << Failure::ZeroDivide;
+    QTest::newRow("OE UE PE -> EOverflow") << quint16(0x0038) << Failure::Overflow;
 }
 
-void TstCheckedSteps::vorrangDerFehler() {
+void TestCheckedSteps::faultPrecedence() {
     QFETCH(quint16, status);
-    QFETCH(Fehler, fehler);
+    QFETCH(Failure, faults);
 
-    FpuWaechter waechter;
-    CALC_VERIFY_THROWS(fehler, x87::FehlerAusloesen(status));
-    CALC_VERIFY_FPU_SAUBER();
+    FpuGuard guard;
+    CALC_VERIFY_THROWS(faults, checked::RaiseFault(status));
+    VERIFY_FPU_CLEAN();
 }
 
-QTEST_APPLESS_MAIN(TstCheckedSteps)
+QTEST_APPLESS_MAIN(TestCheckedSteps)
 #include "tst_checked_steps.moc"

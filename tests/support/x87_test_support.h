@@ -18,11 +18,11 @@ inline QString ExtHex(Extended x) {
 }
 
 // The inverse of ExtHex.
-inline Extended ExtAusHex(const QString& hex) {
-    const QStringList teile = hex.split(QLatin1Char(':'));
-    Q_ASSERT(teile.size() == 2);
-    return ExtendedFromBits(static_cast<uint16_t>(teile[0].toUShort(nullptr, 16)),
-                            teile[1].toULongLong(nullptr, 16));
+inline Extended ExtFromHex(const QString& hex) {
+    const QStringList parts = hex.split(QLatin1Char(':'));
+    Q_ASSERT(parts.size() == 2);
+    return ExtendedFromBits(static_cast<uint16_t>(parts[0].toUShort(nullptr, 16)),
+                            parts[1].toULongLong(nullptr, 16));
 }
 
 // The single's bit pattern as eight upper-case hex digits.
@@ -32,34 +32,34 @@ inline QString SingleHex(float f) {
 
 // Saves the control word and puts it back, flags cleared, when the scope ends, whatever the test
 // did to the unit in between.
-class FpuWaechter {
+class FpuGuard {
 public:
-    FpuWaechter() : alt_(FpuSteuerwort()) {}
-    ~FpuWaechter() { FpuSteuerwortSetzen(alt_); }
-    FpuWaechter(const FpuWaechter&) = delete;
-    FpuWaechter& operator=(const FpuWaechter&) = delete;
+    FpuGuard() : saved_(FpuControlWord()) {}
+    ~FpuGuard() { FpuSetControlWord(saved_); }
+    FpuGuard(const FpuGuard&) = delete;
+    FpuGuard& operator=(const FpuGuard&) = delete;
 
 private:
-    uint16_t alt_;
+    uint16_t saved_;
 };
 
 // The unit in the program's state: the program's control word and no exception flag left for
 // the next computation.
-#define CALC_VERIFY_FPU_SAUBER()                                                                   \
+#define VERIFY_FPU_CLEAN()                                                                         \
     do {                                                                                           \
-        QCOMPARE(FpuSteuerwort(), kSteuerwort);                                                    \
+        QCOMPARE(FpuControlWord(), kControlWord);                                                  \
         QCOMPARE(FpuStatus() & x87::kExceptionFlags, 0);                                           \
     } while (false)
 
 // Edges of the extended and single formats.
-const Extended kEins = ExtendedFromBits(0x3FFF, 0x8000000000000000u);
-const Extended kGroessteExt = ExtendedFromBits(0x7FFE, 0xFFFFFFFFFFFFFFFFu);
-const Extended kKleinsteNormale = ExtendedFromBits(0x0001, 0x8000000000000000u);
-const Extended kUnendlich = ExtendedFromBits(0x7FFF, 0x8000000000000000u);
-const Extended kStillesNaN = ExtendedFromBits(0x7FFF, 0xC000000000000000u);
-const Extended kSignalNaN = ExtendedFromBits(0x7FFF, 0xA000000000000000u);
+const Extended kOne = ExtendedFromBits(0x3FFF, 0x8000000000000000u);
+const Extended kLargestExtended = ExtendedFromBits(0x7FFE, 0xFFFFFFFFFFFFFFFFu);
+const Extended kSmallestNormal = ExtendedFromBits(0x0001, 0x8000000000000000u);
+const Extended kInfinity = ExtendedFromBits(0x7FFF, 0x8000000000000000u);
+const Extended kQuietNaN = ExtendedFromBits(0x7FFF, 0xC000000000000000u);
+const Extended kSignalingNaN = ExtendedFromBits(0x7FFF, 0xA000000000000000u);
 // 2^128 - 2^103: the midpoint between FLT_MAX and 2^128, which rounds (to even) to 2^128.
-const Extended kSingleGrenze = ExtendedFromBits(0x407E, 0xFFFFFF8000000000u);
-const Extended kMinusSingleGrenze = ExtendedFromBits(0xC07E, 0xFFFFFF8000000000u);
+const Extended kSingleLimit = ExtendedFromBits(0x407E, 0xFFFFFF8000000000u);
+const Extended kMinusSingleLimit = ExtendedFromBits(0xC07E, 0xFFFFFF8000000000u);
 // The extended number just below that midpoint.
-const Extended kUnterSingleGrenze = ExtendedFromBits(0x407E, 0xFFFFFF7FFFFFFFFFu);
+const Extended kBelowSingleLimit = ExtendedFromBits(0x407E, 0xFFFFFF7FFFFFFFFFu);

@@ -12,135 +12,134 @@
 namespace {
 
 // The flags the program treats as faults: IE, ZE and OE.
-constexpr uint16_t kFehlerFlags = x87::kInvalid | x87::kZeroDivide | x87::kOverflow;
+constexpr uint16_t kFaultFlags = x87::kInvalid | x87::kZeroDivide | x87::kOverflow;
 
 // i, exactly (an integer load reports no flag).
-Extended Ganz(int32_t i) {
+Extended Int(int32_t i) {
     uint16_t status;
-    return x87::roh::Fild(i, status);
+    return x87::raw::Fild(i, status);
 }
 
 // a / b rounded to extended, for operands whose quotient reports no fault.
 Extended Quotient(int32_t a, int32_t b) {
     uint16_t status;
-    return x87::roh::Div(Ganz(a), Ganz(b), status);
+    return x87::raw::Div(Int(a), Int(b), status);
 }
 
 } // namespace
 
 // One raw step: its result, and through status the flags it reports.
-using Schritt = std::function<Extended(uint16_t& status)>;
-Q_DECLARE_METATYPE(Schritt)
+using Step = std::function<Extended(uint16_t& status)>;
+Q_DECLARE_METATYPE(Step)
 
-class TstFpu : public QObject {
+class TestFpu : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void initialisierenSetztProgrammwort();
-    void schritte_data();
-    void schritte();
-    void fistpRundetZurGeradenZahl_data();
-    void fistpRundetZurGeradenZahl();
-    void fehlerFlags_data();
-    void fehlerFlags();
-    void stilleAusnahmen_data();
-    void stilleAusnahmen();
-    void singleSpeichern_data();
-    void singleSpeichern();
-    void singleLadenIstExakt_data();
-    void singleLadenIstExakt();
+    void initializeLoadsProgramWord();
+    void steps_data();
+    void steps();
+    void fistpRoundsToEven_data();
+    void fistpRoundsToEven();
+    void faultFlags_data();
+    void faultFlags();
+    void quietExceptions_data();
+    void quietExceptions();
+    void storeSingle_data();
+    void storeSingle();
+    void loadSingleIsExact_data();
+    void loadSingleIsExact();
 };
 
-void TstFpu::initTestCase() {
-    FpuInitialisieren();
+void TestFpu::initTestCase() {
+    FpuInitialize();
 }
 
-void TstFpu::initialisierenSetztProgrammwort() {
-    FpuWaechter waechter;
-    FpuSteuerwortSetzen(0x0F7F); // truncation, infinity bit clear
-    QCOMPARE(FpuSteuerwort(), uint16_t(0x0F7F & 0x1F3F));
-    FpuInitialisieren();
-    CALC_VERIFY_FPU_SAUBER();
-    QCOMPARE(kSteuerwort, uint16_t(0x133F));
+void TestFpu::initializeLoadsProgramWord() {
+    FpuGuard guard;
+    FpuSetControlWord(0x0F7F); // truncation, infinity bit clear
+    QCOMPARE(FpuControlWord(), uint16_t(0x0F7F & 0x1F3F));
+    FpuInitialize();
+    VERIFY_FPU_CLEAN();
+    QCOMPARE(kControlWord, uint16_t(0x133F));
 }
 
-void TstFpu::schritte_data() {
-    QTest::addColumn<Schritt>("schritt");
-    QTest::addColumn<QString>("erwartet");
+void TestFpu::steps_data() {
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QString>("expected");
 
     // Operand order: the first argument is the minuend and the dividend.
     QTest::newRow("Sub(5, 3) -> 2")
-        << Schritt([](uint16_t& s) { return x87::roh::Sub(Ganz(5), Ganz(3), s); })
+        << Step([](uint16_t& s) { return x87::raw::Sub(Int(5), Int(3), s); })
         << "4000:8000000000000000";
     QTest::newRow("Sub(3, 5) -> -2")
-        << Schritt([](uint16_t& s) { return x87::roh::Sub(Ganz(3), Ganz(5), s); })
+        << Step([](uint16_t& s) { return x87::raw::Sub(Int(3), Int(5), s); })
         << "C000:8000000000000000";
     QTest::newRow("Div(6, 3) -> 2")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(6), Ganz(3), s); })
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(6), Int(3), s); })
         << "4000:8000000000000000";
     QTest::newRow("Div(3, 6) -> 0.5")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(3), Ganz(6), s); })
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(3), Int(6), s); })
         << "3FFE:8000000000000000";
     // 1/3 = 0.AAAA...(hex); the 65th bit onwards is 1010..., above half: rounds up.
     QTest::newRow("Div(1, 3) -> AAAA...AB")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(1), Ganz(3), s); })
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(1), Int(3), s); })
         << "3FFD:AAAAAAAAAAAAAAAB";
     // 1 + 2^-64 lies halfway between 1 and 1 + 2^-63: ties to even keeps 1.
-    QTest::newRow("Add(1, 2^-64) -> 1 (tie to even)") << Schritt([](uint16_t& s) {
-        return x87::roh::Add(kEins, ExtendedFromBits(0x3FBF, 0x8000000000000000u), s);
+    QTest::newRow("Add(1, 2^-64) -> 1 (tie to even)") << Step([](uint16_t& s) {
+        return x87::raw::Add(kOne, ExtendedFromBits(0x3FBF, 0x8000000000000000u), s);
     }) << "3FFF:8000000000000000";
     // (1 + 2^-63) + 2^-64 is halfway to 1 + 2^-62, the even neighbour.
-    QTest::newRow("Add(1 + 2^-63, 2^-64) -> 1 + 2^-62 (tie to even)") << Schritt([](uint16_t& s) {
-        return x87::roh::Add(ExtendedFromBits(0x3FFF, 0x8000000000000001u),
+    QTest::newRow("Add(1 + 2^-63, 2^-64) -> 1 + 2^-62 (tie to even)") << Step([](uint16_t& s) {
+        return x87::raw::Add(ExtendedFromBits(0x3FFF, 0x8000000000000001u),
                              ExtendedFromBits(0x3FBF, 0x8000000000000000u), s);
     }) << "3FFF:8000000000000002";
     QTest::newRow("Mul(-3, 7) -> -21")
-        << Schritt([](uint16_t& s) { return x87::roh::Mul(Ganz(-3), Ganz(7), s); })
+        << Step([](uint16_t& s) { return x87::raw::Mul(Int(-3), Int(7), s); })
         << "C003:A800000000000000";
-    QTest::newRow("Chs(0) -> -0") << Schritt([](uint16_t& s) { return x87::roh::Chs(Ganz(0), s); })
+    QTest::newRow("Chs(0) -> -0") << Step([](uint16_t& s) { return x87::raw::Chs(Int(0), s); })
                                   << "8000:0000000000000000";
     QTest::newRow("Fild(int64 max) -> 2^63 - 1 exactly")
-        << Schritt([](uint16_t& s) { return x87::roh::Fild(int64_t{INT64_MAX}, s); })
+        << Step([](uint16_t& s) { return x87::raw::Fild(int64_t{INT64_MAX}, s); })
         << "403D:FFFFFFFFFFFFFFFE";
     QTest::newRow("Frndint(2.5) -> 2")
-        << Schritt([](uint16_t& s) { return x87::roh::Frndint(Quotient(5, 2), s); })
+        << Step([](uint16_t& s) { return x87::raw::Frndint(Quotient(5, 2), s); })
         << "4000:8000000000000000";
     QTest::newRow("Frndint(-3.5) -> -4")
-        << Schritt([](uint16_t& s) { return x87::roh::Frndint(Quotient(-7, 2), s); })
+        << Step([](uint16_t& s) { return x87::raw::Frndint(Quotient(-7, 2), s); })
         << "C001:8000000000000000";
     QTest::newRow("Fscale(1.5, 10) -> 1536")
-        << Schritt([](uint16_t& s) { return x87::roh::Fscale(Quotient(3, 2), Ganz(10), s); })
+        << Step([](uint16_t& s) { return x87::raw::Fscale(Quotient(3, 2), Int(10), s); })
         << "4009:C000000000000000";
     QTest::newRow("ln 2 * log2(1) -> 0")
-        << Schritt([](uint16_t& s) { return x87::roh::Fyl2x(kEins, x87::roh::Fldln2(), s); })
+        << Step([](uint16_t& s) { return x87::raw::Fyl2x(kOne, x87::raw::Fldln2(), s); })
         << "0000:0000000000000000";
     // ln 2 * log2(2): the rounded constant itself, C.17217F7D1CF79AC (rounded to 64 bits).
     QTest::newRow("ln 2 * log2(2) -> ln 2 rounded")
-        << Schritt([](uint16_t& s) { return x87::roh::Fyl2x(Ganz(2), x87::roh::Fldln2(), s); })
+        << Step([](uint16_t& s) { return x87::raw::Fyl2x(Int(2), x87::raw::Fldln2(), s); })
         << "3FFE:B17217F7D1CF79AC";
     QTest::newRow("F2xm1(0.5) -> sqrt(2) - 1 rounded")
-        << Schritt([](uint16_t& s) { return x87::roh::F2xm1(Quotient(1, 2), s); })
+        << Step([](uint16_t& s) { return x87::raw::F2xm1(Quotient(1, 2), s); })
         << "3FFD:D413CCCFE7799211";
     QTest::newRow("F2xm1(-1) -> -0.5")
-        << Schritt([](uint16_t& s) { return x87::roh::F2xm1(Ganz(-1), s); })
-        << "BFFE:8000000000000000";
+        << Step([](uint16_t& s) { return x87::raw::F2xm1(Int(-1), s); }) << "BFFE:8000000000000000";
     QTest::newRow("Fldl2e -> log2(e) rounded")
-        << Schritt([](uint16_t&) { return x87::roh::Fldl2e(); }) << "3FFF:B8AA3B295C17F0BC";
+        << Step([](uint16_t&) { return x87::raw::Fldl2e(); }) << "3FFF:B8AA3B295C17F0BC";
 }
 
-void TstFpu::schritte() {
-    QFETCH(Schritt, schritt);
-    QFETCH(QString, erwartet);
+void TestFpu::steps() {
+    QFETCH(Step, step);
+    QFETCH(QString, expected);
 
     uint16_t status = 0;
-    QCOMPARE(ExtHex(schritt(status)), erwartet);
-    QCOMPARE(status & kFehlerFlags, 0);
+    QCOMPARE(ExtHex(step(status)), expected);
+    QCOMPARE(status & kFaultFlags, 0);
 }
 
-void TstFpu::fistpRundetZurGeradenZahl_data() {
-    QTest::addColumn<QString>("wert");
-    QTest::addColumn<qint64>("erwartet");
+void TestFpu::fistpRoundsToEven_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<qint64>("expected");
 
     QTest::newRow("12.5 -> 12") << "4002:C800000000000000" << qint64(12);
     QTest::newRow("37.5 -> 38") << "4004:9600000000000000" << qint64(38);
@@ -150,123 +149,120 @@ void TstFpu::fistpRundetZurGeradenZahl_data() {
     QTest::newRow("-0 -> 0") << "8000:0000000000000000" << qint64(0);
 }
 
-void TstFpu::fistpRundetZurGeradenZahl() {
-    QFETCH(QString, wert);
-    QFETCH(qint64, erwartet);
+void TestFpu::fistpRoundsToEven() {
+    QFETCH(QString, value);
+    QFETCH(qint64, expected);
 
     uint16_t status = 0;
-    QCOMPARE(qint64(x87::roh::Fistp(ExtAusHex(wert), status)), erwartet);
-    QCOMPARE(status & kFehlerFlags, 0);
+    QCOMPARE(qint64(x87::raw::Fistp(ExtFromHex(value), status)), expected);
+    QCOMPARE(status & kFaultFlags, 0);
 }
 
-void TstFpu::fehlerFlags_data() {
-    QTest::addColumn<Schritt>("schritt");
+void TestFpu::faultFlags_data() {
+    QTest::addColumn<Step>("step");
     QTest::addColumn<quint16>("flag");
 
     const quint16 ie = x87::kInvalid, ze = x87::kZeroDivide, oe = x87::kOverflow;
     QTest::newRow("Div(1, 0) -> ZE")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(1), Ganz(0), s); }) << ze;
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(1), Int(0), s); }) << ze;
     QTest::newRow("Div(-1, 0) -> ZE")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(-1), Ganz(0), s); }) << ze;
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(-1), Int(0), s); }) << ze;
     QTest::newRow("Div(0, 0) -> IE")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(0), Ganz(0), s); }) << ie;
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(0), Int(0), s); }) << ie;
     QTest::newRow("ln 2 * log2(0) -> ZE")
-        << Schritt([](uint16_t& s) { return x87::roh::Fyl2x(Ganz(0), x87::roh::Fldln2(), s); })
-        << ze;
+        << Step([](uint16_t& s) { return x87::raw::Fyl2x(Int(0), x87::raw::Fldln2(), s); }) << ze;
     QTest::newRow("ln 2 * log2(-1) -> IE")
-        << Schritt([](uint16_t& s) { return x87::roh::Fyl2x(Ganz(-1), x87::roh::Fldln2(), s); })
-        << ie;
+        << Step([](uint16_t& s) { return x87::raw::Fyl2x(Int(-1), x87::raw::Fldln2(), s); }) << ie;
     QTest::newRow("Mul(largest, 2) -> OE")
-        << Schritt([](uint16_t& s) { return x87::roh::Mul(kGroessteExt, Ganz(2), s); }) << oe;
+        << Step([](uint16_t& s) { return x87::raw::Mul(kLargestExtended, Int(2), s); }) << oe;
     QTest::newRow("Add(largest, largest) -> OE")
-        << Schritt([](uint16_t& s) { return x87::roh::Add(kGroessteExt, kGroessteExt, s); }) << oe;
+        << Step([](uint16_t& s) { return x87::raw::Add(kLargestExtended, kLargestExtended, s); })
+        << oe;
     QTest::newRow("Fscale(1, 16384) -> OE")
-        << Schritt([](uint16_t& s) { return x87::roh::Fscale(kEins, Ganz(16384), s); }) << oe;
+        << Step([](uint16_t& s) { return x87::raw::Fscale(kOne, Int(16384), s); }) << oe;
     QTest::newRow("Sub(inf, inf) -> IE")
-        << Schritt([](uint16_t& s) { return x87::roh::Sub(kUnendlich, kUnendlich, s); }) << ie;
+        << Step([](uint16_t& s) { return x87::raw::Sub(kInfinity, kInfinity, s); }) << ie;
     QTest::newRow("Mul(sNaN, 1) -> IE")
-        << Schritt([](uint16_t& s) { return x87::roh::Mul(kSignalNaN, kEins, s); }) << ie;
-    QTest::newRow("Fistp(2^63) -> IE") << Schritt([](uint16_t& s) {
-        return Extended(x87::roh::Fistp(ExtendedFromBits(0x403E, 0x8000000000000000u), s));
+        << Step([](uint16_t& s) { return x87::raw::Mul(kSignalingNaN, kOne, s); }) << ie;
+    QTest::newRow("Fistp(2^63) -> IE") << Step([](uint16_t& s) {
+        return Extended(x87::raw::Fistp(ExtendedFromBits(0x403E, 0x8000000000000000u), s));
     }) << ie;
-    QTest::newRow("Fistp(-2^63 - 1) -> IE") << Schritt([](uint16_t& s) {
-        return Extended(x87::roh::Fistp(ExtendedFromBits(0xC03E, 0x8000000000000001u), s));
+    QTest::newRow("Fistp(-2^63 - 1) -> IE") << Step([](uint16_t& s) {
+        return Extended(x87::raw::Fistp(ExtendedFromBits(0xC03E, 0x8000000000000001u), s));
     }) << ie;
     QTest::newRow("Fistp(inf) -> IE")
-        << Schritt([](uint16_t& s) { return Extended(x87::roh::Fistp(kUnendlich, s)); }) << ie;
+        << Step([](uint16_t& s) { return Extended(x87::raw::Fistp(kInfinity, s)); }) << ie;
     QTest::newRow("Fistp(qNaN) -> IE")
-        << Schritt([](uint16_t& s) { return Extended(x87::roh::Fistp(kStillesNaN, s)); }) << ie;
+        << Step([](uint16_t& s) { return Extended(x87::raw::Fistp(kQuietNaN, s)); }) << ie;
     QTest::newRow("Fstps(2^128 - 2^103) -> OE")
-        << Schritt([](uint16_t& s) { return Extended(x87::roh::Fstps(kSingleGrenze, s)); }) << oe;
+        << Step([](uint16_t& s) { return Extended(x87::raw::Fstps(kSingleLimit, s)); }) << oe;
     QTest::newRow("Fstps(-(2^128 - 2^103)) -> OE")
-        << Schritt([](uint16_t& s) { return Extended(x87::roh::Fstps(kMinusSingleGrenze, s)); })
-        << oe;
+        << Step([](uint16_t& s) { return Extended(x87::raw::Fstps(kMinusSingleLimit, s)); }) << oe;
     QTest::newRow("Fstps(largest extended) -> OE")
-        << Schritt([](uint16_t& s) { return Extended(x87::roh::Fstps(kGroessteExt, s)); }) << oe;
+        << Step([](uint16_t& s) { return Extended(x87::raw::Fstps(kLargestExtended, s)); }) << oe;
     QTest::newRow("Fstps(sNaN) -> IE")
-        << Schritt([](uint16_t& s) { return Extended(x87::roh::Fstps(kSignalNaN, s)); }) << ie;
+        << Step([](uint16_t& s) { return Extended(x87::raw::Fstps(kSignalingNaN, s)); }) << ie;
     QTest::newRow("Flds(sNaN 7F800001) -> IE")
-        << Schritt([](uint16_t& s) { return x87::roh::Flds(SingleFromBits(0x7F800001u), s); })
-        << ie;
+        << Step([](uint16_t& s) { return x87::raw::Flds(SingleFromBits(0x7F800001u), s); }) << ie;
 }
 
-void TstFpu::fehlerFlags() {
-    QFETCH(Schritt, schritt);
+void TestFpu::faultFlags() {
+    QFETCH(Step, step);
     QFETCH(quint16, flag);
 
     // The step reports its fault and nothing else of the three; the unit keeps the flag, masked,
     // with the control word unchanged, until the next step clears it.
-    FpuWaechter waechter;
+    FpuGuard guard;
     uint16_t status = 0;
-    schritt(status);
-    QCOMPARE(status & kFehlerFlags, flag);
-    QCOMPARE(FpuStatus() & kFehlerFlags, flag);
-    QCOMPARE(FpuSteuerwort(), kSteuerwort);
+    step(status);
+    QCOMPARE(status & kFaultFlags, flag);
+    QCOMPARE(FpuStatus() & kFaultFlags, flag);
+    QCOMPARE(FpuControlWord(), kControlWord);
     // An exact step afterwards reports only its own flags: none.
-    uint16_t danach = 0;
-    QCOMPARE(ExtHex(x87::roh::Div(Ganz(1), Ganz(4), danach)), QString("3FFD:8000000000000000"));
-    QCOMPARE(danach & x87::kExceptionFlags, 0);
-    CALC_VERIFY_FPU_SAUBER();
+    uint16_t next = 0;
+    QCOMPARE(ExtHex(x87::raw::Div(Int(1), Int(4), next)), QString("3FFD:8000000000000000"));
+    QCOMPARE(next & x87::kExceptionFlags, 0);
+    VERIFY_FPU_CLEAN();
 }
 
-void TstFpu::stilleAusnahmen_data() {
-    QTest::addColumn<Schritt>("schritt");
-    QTest::addColumn<QString>("erwartet");
+void TestFpu::quietExceptions_data() {
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QString>("expected");
 
     QTest::newRow("underflow: smallest normal / 4 -> subnormal 2^-16384")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(kKleinsteNormale, Ganz(4), s); })
+        << Step([](uint16_t& s) { return x87::raw::Div(kSmallestNormal, Int(4), s); })
         << "0000:2000000000000000";
     QTest::newRow("underflow to 0: smallest normal * 2^-70 -> 0")
-        << Schritt([](uint16_t& s) { return x87::roh::Fscale(kKleinsteNormale, Ganz(-70), s); })
+        << Step([](uint16_t& s) { return x87::raw::Fscale(kSmallestNormal, Int(-70), s); })
         << "0000:0000000000000000";
-    QTest::newRow("denormal operand: subnormal * 2 -> exact") << Schritt([](uint16_t& s) {
-        return x87::roh::Mul(ExtendedFromBits(0x0000, 1), Ganz(2), s);
-    }) << "0000:0000000000000002";
+    QTest::newRow("denormal operand: subnormal * 2 -> exact")
+        << Step([](uint16_t& s) { return x87::raw::Mul(ExtendedFromBits(0x0000, 1), Int(2), s); })
+        << "0000:0000000000000002";
     QTest::newRow("inexact: 2/3 -> rounded")
-        << Schritt([](uint16_t& s) { return x87::roh::Div(Ganz(2), Ganz(3), s); })
+        << Step([](uint16_t& s) { return x87::raw::Div(Int(2), Int(3), s); })
         << "3FFE:AAAAAAAAAAAAAAAB";
     QTest::newRow("qNaN operand passes: Add(qNaN, 1) -> qNaN")
-        << Schritt([](uint16_t& s) { return x87::roh::Add(kStillesNaN, kEins, s); })
+        << Step([](uint16_t& s) { return x87::raw::Add(kQuietNaN, kOne, s); })
         << "7FFF:C000000000000000";
 }
 
-void TstFpu::stilleAusnahmen() {
-    QFETCH(Schritt, schritt);
-    QFETCH(QString, erwartet);
+void TestFpu::quietExceptions() {
+    QFETCH(Step, step);
+    QFETCH(QString, expected);
 
     uint16_t status = 0;
-    const Extended wert = schritt(status);
-    QCOMPARE(ExtHex(wert), erwartet);
-    QCOMPARE(status & kFehlerFlags, 0);
-    QCOMPARE(FpuSteuerwort(), kSteuerwort);
+    const Extended value = step(status);
+    QCOMPARE(ExtHex(value), expected);
+    QCOMPARE(status & kFaultFlags, 0);
+    QCOMPARE(FpuControlWord(), kControlWord);
 }
 
-void TstFpu::singleSpeichern_data() {
-    QTest::addColumn<QString>("wert");
+void TestFpu::storeSingle_data() {
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("single");
 
     QTest::newRow("just below 2^128 - 2^103 -> FLT_MAX 7F7FFFFF")
-        << ExtHex(kUnterSingleGrenze) << "7F7FFFFF";
+        << ExtHex(kBelowSingleLimit) << "7F7FFFFF";
     QTest::newRow("FLT_MAX -> 7F7FFFFF") << "407E:FFFFFF0000000000"
                                          << "7F7FFFFF";
     // 1 + 2^-24 is halfway between 1 and 1 + 2^-23: ties to even gives 1.
@@ -290,19 +286,19 @@ void TstFpu::singleSpeichern_data() {
                                                  << "7FC00000";
 }
 
-void TstFpu::singleSpeichern() {
-    QFETCH(QString, wert);
+void TestFpu::storeSingle() {
+    QFETCH(QString, value);
     QFETCH(QString, single);
 
     uint16_t status = 0;
-    QCOMPARE(SingleHex(x87::roh::Fstps(ExtAusHex(wert), status)), single);
-    QCOMPARE(status & kFehlerFlags, 0);
-    QCOMPARE(FpuSteuerwort(), kSteuerwort);
+    QCOMPARE(SingleHex(x87::raw::Fstps(ExtFromHex(value), status)), single);
+    QCOMPARE(status & kFaultFlags, 0);
+    QCOMPARE(FpuControlWord(), kControlWord);
 }
 
-void TstFpu::singleLadenIstExakt_data() {
+void TestFpu::loadSingleIsExact_data() {
     QTest::addColumn<quint32>("single");
-    QTest::addColumn<QString>("wert");
+    QTest::addColumn<QString>("value");
 
     QTest::newRow("FLT_MAX") << quint32(0x7F7FFFFF) << "407E:FFFFFF0000000000";
     QTest::newRow("0.1f = 0.100000001490116...") << quint32(0x3DCCCCCD) << "3FFB:CCCCCD0000000000";
@@ -312,14 +308,14 @@ void TstFpu::singleLadenIstExakt_data() {
     QTest::newRow("-infinity") << quint32(0xFF800000) << "FFFF:8000000000000000";
 }
 
-void TstFpu::singleLadenIstExakt() {
+void TestFpu::loadSingleIsExact() {
     QFETCH(quint32, single);
-    QFETCH(QString, wert);
+    QFETCH(QString, value);
 
     uint16_t status = 0;
-    QCOMPARE(ExtHex(x87::roh::Flds(SingleFromBits(single), status)), wert);
-    QCOMPARE(status & kFehlerFlags, 0);
+    QCOMPARE(ExtHex(x87::raw::Flds(SingleFromBits(single), status)), value);
+    QCOMPARE(status & kFaultFlags, 0);
 }
 
-QTEST_APPLESS_MAIN(TstFpu)
+QTEST_APPLESS_MAIN(TestFpu)
 #include "tst_fpu.moc"
