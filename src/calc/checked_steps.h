@@ -27,92 +27,69 @@ inline void Check(uint16_t status) {
         RaiseFault(status);
 }
 
-inline Extended Add(Extended a, Extended b) {
+// Runs one raw step, step(status), and checks the flags it reports right after it: the step's
+// value is returned only when the step did not fault.
+template <typename Step> inline auto CheckedStep(Step step) {
     uint16_t status;
-    Extended r = x87::raw::Add(a, b, status);
+    const auto result = step(status);
     Check(status);
-    return r;
+    return result;
+}
+
+inline Extended Add(Extended a, Extended b) {
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Add(a, b, status); });
 }
 
 // a - b
 inline Extended Sub(Extended a, Extended b) {
-    uint16_t status;
-    Extended r = x87::raw::Sub(a, b, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Sub(a, b, status); });
 }
 
 inline Extended Mul(Extended a, Extended b) {
-    uint16_t status;
-    Extended r = x87::raw::Mul(a, b, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Mul(a, b, status); });
 }
 
 // a / b: EZeroDivide for a non-zero a and b = 0, EInvalidOp for 0/0.
 inline Extended Div(Extended a, Extended b) {
-    uint16_t status;
-    Extended r = x87::raw::Div(a, b, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Div(a, b, status); });
 }
 
 // i, exactly.
 inline Extended Fild(int32_t i) {
-    uint16_t status;
-    Extended r = x87::raw::Fild(i, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Fild(i, status); });
 }
 
 // i, exactly.
 inline Extended Fild(int64_t i) {
-    uint16_t status;
-    Extended r = x87::raw::Fild(i, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Fild(i, status); });
 }
 
 // x rounded to the nearest int64, ties to even; EInvalidOp outside the int64 range and for an
 // infinity or NaN.
 inline int64_t Fistp(Extended x) {
-    uint16_t status;
-    int64_t i = x87::raw::Fistp(x, status);
-    Check(status);
-    return i;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Fistp(x, status); });
 }
 
 // x rounded to the nearest integer value, ties to even.
 inline Extended Frndint(Extended x) {
-    uint16_t status;
-    Extended r = x87::raw::Frndint(x, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Frndint(x, status); });
 }
 
 // x * 2^trunc(n); EOverflow when the result leaves the extended range, gradual underflow below it.
 inline Extended Fscale(Extended x, Extended n) {
-    uint16_t status;
-    Extended r = x87::raw::Fscale(x, n, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::Fscale(x, n, status); });
 }
 
 // ln u, as ln 2 (fldln2) times log2 u (fyl2x) with one rounding: EZeroDivide for u = 0,
 // EInvalidOp for u < 0.
 inline Extended Ln(Extended u) {
-    uint16_t status;
-    Extended r = x87::raw::Fyl2x(u, x87::raw::Fldln2(), status);
-    Check(status);
-    return r;
+    return CheckedStep(
+        [&](uint16_t& status) { return x87::raw::Fyl2x(u, x87::raw::Fldln2(), status); });
 }
 
 // 2^x - 1 for -1 <= x <= 1.
 inline Extended F2xm1(Extended x) {
-    uint16_t status;
-    Extended r = x87::raw::F2xm1(x, status);
-    Check(status);
-    return r;
+    return CheckedStep([&](uint16_t& status) { return x87::raw::F2xm1(x, status); });
 }
 
 // log2(e) rounded to extended.
@@ -128,10 +105,7 @@ inline Extended Fld1() {
 
 // f widened to extended; exact. A signalling NaN raises EInvalidOp.
 inline Extended LoadSingle(float f) {
-    uint16_t status;
-    Extended r = x87::raw::Flds(f, status);
-    checked::Check(status);
-    return r;
+    return checked::CheckedStep([&](uint16_t& status) { return x87::raw::Flds(f, status); });
 }
 
 // The single-precision store: x rounded to nearest, ties to even. EOverflow when the rounded
@@ -139,8 +113,5 @@ inline Extended LoadSingle(float f) {
 // range becomes a subnormal or zero silently. A signalling NaN raises EInvalidOp; a quiet NaN or
 // an infinity is stored as it is, as the unit does.
 inline float StoreSingle(Extended x) {
-    uint16_t status;
-    float f = x87::raw::Fstps(x, status);
-    checked::Check(status);
-    return f;
+    return checked::CheckedStep([&](uint16_t& status) { return x87::raw::Fstps(x, status); });
 }

@@ -197,6 +197,21 @@ Unit& State() {
     return unit;
 }
 
+// The frame of one step: the step's status starts clear and, when the step returns, becomes the
+// unit's status word, as after the unit's fnclex + instruction + fnstsw.
+class StepFrame {
+public:
+    explicit StepFrame(uint16_t& status) : unit(State()), status_(status) { status_ = 0; }
+    ~StepFrame() { unit.status = status_; }
+    StepFrame(const StepFrame&) = delete;
+    StepFrame& operator=(const StepFrame&) = delete;
+
+    Unit& unit;
+
+private:
+    uint16_t& status_;
+};
+
 // The status bits of a finished rounding: OE and UE from MPFR's flags and the result, PE from
 // the ternary value.
 uint16_t RoundingStatus(mpfr_srcptr v, int ternary) {
@@ -229,13 +244,11 @@ Extended NaNResult(Extended a, Kind kindA, Extended b, Kind kindB, uint16_t& sta
 using BinaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
 Extended Arithmetic(BinaryOperation op, Extended a, Extended b, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     const Kind kindA = KindOf(a), kindB = KindOf(b);
     if (IsNaN(kindA) || IsNaN(kindB) || kindA == Kind::Rejected || kindB == Kind::Rejected) {
-        const Extended r = NaNResult(a, kindA, b, kindB, status);
-        e.status = status;
-        return r;
+        return NaNResult(a, kindA, b, kindB, status);
     }
     if (IsDenormal(a) || IsDenormal(b))
         status |= kDE;
@@ -258,7 +271,6 @@ Extended Arithmetic(BinaryOperation op, Extended a, Extended b, uint16_t& status
         status |= RoundingStatus(destination, t);
         r = Unit::FromMpfr(destination);
     }
-    e.status = status;
     return r;
 }
 
@@ -292,21 +304,20 @@ Extended Div(Extended a, Extended b, uint16_t& status) {
 }
 
 Extended Fild(int32_t i, uint16_t& status) {
-    status = State().status = 0;
+    const StepFrame frame(status);
     return FromInteger(i);
 }
 
 Extended Fild(int64_t i, uint16_t& status) {
-    status = State().status = 0;
+    const StepFrame frame(status);
     return FromInteger(i);
 }
 
 Extended Flds(float f, uint16_t& status) {
-    Unit& e = State();
+    const StepFrame frame(status);
     const uint32_t bits = BitsOfSingle(f);
     const bool negative = (bits >> 31) != 0;
     const uint32_t exponent = (bits >> 23) & 0xFFu, fraction = bits & 0x7FFFFFu;
-    status = 0;
     Extended r;
     if (exponent == 0xFF) {
         if (fraction == 0) {
@@ -331,13 +342,12 @@ Extended Flds(float f, uint16_t& status) {
             static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent - 127 + 16383)),
             kLeadingBit | (uint64_t{fraction} << 40));
     }
-    e.status = status;
     return r;
 }
 
 float Fstps(Extended x, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     const Kind kind = KindOf(x);
     const uint32_t sign = IsNegative(x) ? 0x80000000u : 0;
     uint32_t bits = 0;
@@ -393,13 +403,12 @@ float Fstps(Extended x, uint16_t& status) {
         break;
     }
     }
-    e.status = status;
     return SingleFromBits(bits);
 }
 
 int64_t Fistp(Extended x, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     constexpr int64_t kIndefinite = INT64_MIN; // the unit's integer indefinite
     const Kind kind = KindOf(x);
     int64_t result = 0;
@@ -435,13 +444,12 @@ int64_t Fistp(Extended x, uint16_t& status) {
             }
         }
     }
-    e.status = status;
     return result;
 }
 
 Extended Frndint(Extended x, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     const Kind kind = KindOf(x);
     Extended r = x;
     if (kind == Kind::Rejected || IsNaN(kind)) {
@@ -455,13 +463,12 @@ Extended Frndint(Extended x, uint16_t& status) {
             status |= kPE;
         r = Unit::FromMpfr(e.r);
     }
-    e.status = status;
     return r;
 }
 
 Extended Fscale(Extended x, Extended n, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     const Kind kindX = KindOf(x), kindN = KindOf(n);
     Extended r;
     if (IsNaN(kindX) || IsNaN(kindN) || kindX == Kind::Rejected || kindN == Kind::Rejected) {
@@ -494,7 +501,6 @@ Extended Fscale(Extended x, Extended n, uint16_t& status) {
         status |= RoundingStatus(e.r, t);
         r = Unit::FromMpfr(e.r);
     }
-    e.status = status;
     return r;
 }
 
@@ -502,8 +508,8 @@ Extended Fscale(Extended x, Extended n, uint16_t& status) {
 // y; the product is rounded to 64 bits. That is within one unit in the last place of the exact
 // value and agrees with the x87 unit's fyl2x far more often than the correctly rounded value.
 Extended Fyl2x(Extended x, Extended y, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     const Kind kindX = KindOf(x), kindY = KindOf(y);
     Extended r;
     if (IsNaN(kindX) || IsNaN(kindY) || kindX == Kind::Rejected || kindY == Kind::Rejected) {
@@ -545,14 +551,13 @@ Extended Fyl2x(Extended x, Extended y, uint16_t& status) {
             r = Unit::FromMpfr(e.r);
         }
     }
-    e.status = status;
     return r;
 }
 
 // 2^x - 1, correctly rounded: expm1(x ln 2) carried to 256 bits, then rounded once.
 Extended F2xm1(Extended x, uint16_t& status) {
-    Unit& e = State();
-    status = 0;
+    const StepFrame frame(status);
+    Unit& e = frame.unit;
     const Kind kind = KindOf(x);
     Extended r = x;
     if (kind == Kind::Rejected || IsNaN(kind)) {
@@ -573,7 +578,6 @@ Extended F2xm1(Extended x, uint16_t& status) {
         status |= RoundingStatus(e.r, t);
         r = Unit::FromMpfr(e.r);
     }
-    e.status = status;
     return r;
 }
 
