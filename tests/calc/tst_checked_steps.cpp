@@ -36,7 +36,7 @@ void TestCheckedSteps::initTestCase() {
 
 void TestCheckedSteps::faults_data() {
     QTest::addColumn<Step>("step");
-    QTest::addColumn<Failure>("faults");
+    QTest::addColumn<Failure>("failure");
 
     QTest::newRow("Div(1, 0) -> EZeroDivide")
         << Step([] { return checked::Div(Int(1), Int(0)); }) << Failure::ZeroDivide;
@@ -83,10 +83,10 @@ void TestCheckedSteps::faults_data() {
 
 void TestCheckedSteps::faults() {
     QFETCH(Step, step);
-    QFETCH(Failure, faults);
+    QFETCH(Failure, failure);
 
     FpuGuard guard;
-    CALC_VERIFY_THROWS(faults, step());
+    CALC_VERIFY_THROWS(failure, step());
     VERIFY_FPU_CLEAN();
     // The next computation starts clean: an inexact step afterwards sees only its own flags.
     QCOMPARE(ExtHex(checked::Div(Int(1), Int(4))), QString("3FFD:8000000000000000"));
@@ -103,7 +103,7 @@ void TestCheckedSteps::faultRestoresProgramWord() {
 
 void TestCheckedSteps::faultPrecedence_data() {
     QTest::addColumn<quint16>("status");
-    QTest::addColumn<Failure>("faults");
+    QTest::addColumn<Failure>("failure");
 
     // A status with several faults raises the first of IE, ZE, OE; the other flags do not count.
     QTest::newRow("IE ZE OE -> EInvalidOp") << quint16(0x000D) << Failure::InvalidOp;
@@ -115,10 +115,10 @@ void TestCheckedSteps::faultPrecedence_data() {
 
 void TestCheckedSteps::faultPrecedence() {
     QFETCH(quint16, status);
-    QFETCH(Failure, faults);
+    QFETCH(Failure, failure);
 
     FpuGuard guard;
-    CALC_VERIFY_THROWS(faults, checked::RaiseFault(status));
+    CALC_VERIFY_THROWS(failure, checked::RaiseFault(status));
     VERIFY_FPU_CLEAN();
 }
 
