@@ -15,88 +15,89 @@
 #include <vector>
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 #include "calc/interest.h"
+#include "x87/fpu.h"
 
 namespace {
 
-constexpr int kStapel = 31;
-constexpr int kAufrufeJeStapel = 20000;
+constexpr int kBatches = 31;
+constexpr int kCallsPerBatch = 20000;
 
-volatile long double gSenkeLd;
-volatile uint64_t gSenkeExtended;
-volatile float gSenkeSingle;
-volatile size_t gSenkeLaenge;
+volatile long double gSinkLd;
+volatile uint64_t gSinkExtended;
+volatile float gSinkSingle;
+volatile size_t gSinkLength;
 
 // Heap allocations: every malloc of the process is counted.
-unsigned long long gAllokationen = 0;
+unsigned long long gAllocations = 0;
 
-double AllokationenJeAufruf(const std::function<void()>& operation) {
-    const unsigned long long vorher = gAllokationen;
-    for (int i = 0; i < kAufrufeJeStapel; ++i)
+double AllocationsPerCall(const std::function<void()>& operation) {
+    const unsigned long long before = gAllocations;
+    for (int i = 0; i < kCallsPerBatch; ++i)
         operation();
-    return static_cast<double>(gAllokationen - vorher) / kAufrufeJeStapel;
+    return static_cast<double>(gAllocations - before) / kCallsPerBatch;
 }
 
-double MedianNanosekunden(const std::function<void()>& operation) {
-    std::vector<double> zeiten;
-    for (int stapel = 0; stapel < kStapel; ++stapel) {
+double MedianNanoseconds(const std::function<void()>& operation) {
+    std::vector<double> times;
+    for (int batch = 0; batch < kBatches; ++batch) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kAufrufeJeStapel; ++i)
+        for (int i = 0; i < kCallsPerBatch; ++i)
             operation();
-        const auto ende = std::chrono::steady_clock::now();
-        zeiten.push_back(std::chrono::duration<double, std::nano>(ende - start).count() /
-                         kAufrufeJeStapel);
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::nano>(end - start).count() /
+                        kCallsPerBatch);
     }
-    std::nth_element(zeiten.begin(), zeiten.begin() + kStapel / 2, zeiten.end());
-    return zeiten[kStapel / 2];
+    std::nth_element(times.begin(), times.begin() + kBatches / 2, times.end());
+    return times[kBatches / 2];
 }
 
 } // namespace
 
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* malloc(size_t size) {
-    ++gAllokationen;
+    ++gAllocations;
     return __libc_malloc(size);
 }
 
 int main() {
-    FpuInitialisieren();
+    FpuInitialize();
     Dezimaltrennzeichen = ',';
 
-    const std::string betrag = "1628,89";
-    const std::string kapital = "1000";
-    const std::string zins = "5";
+    const std::string amount = "1628,89";
+    const std::string capital = "1000";
+    const std::string rate = "5";
     const char* const cText = "1628.89";
-    const float endkapital = 1628.8946533203125f;
+    const float endCapital = 1628.8946533203125f;
 
-    struct Messung {
+    struct Measurement {
         const char* name;
         std::function<void()> operation;
     };
-    const Messung messungen[] = {
-        {"strtold(\"1628.89\")", [&] { gSenkeLd = std::strtold(cText, nullptr); }},
-        {"ZahlAusText(\"1628,89\")", [&] { gSenkeExtended = SignificandOf(ZahlAusText(betrag)); }},
-        {"BetragText(1628.8946533203125f)", [&] { gSenkeLaenge = BetragText(endkapital).size(); }},
+    const Measurement measurements[] = {
+        {"strtold(\"1628.89\")", [&] { gSinkLd = std::strtold(cText, nullptr); }},
+        {"ZahlAusText(\"1628,89\")", [&] { gSinkExtended = SignificandOf(ZahlAusText(amount)); }},
+        {"BetragText(1628.8946533203125f)", [&] { gSinkLength = BetragText(endCapital).size(); }},
         {"compound end capital from texts",
          [&] {
-             const float z = StoreSingle(ZahlAusText(zins));
-             const float a = StoreSingle(ZahlAusText(kapital));
+             const float z = StoreSingle(ZahlAusText(rate));
+             const float a = StoreSingle(ZahlAusText(capital));
              const float e = Aufzinsen(FaktorZinseszins(10, z), a);
-             gSenkeSingle = e;
-             gSenkeLaenge = BetragText(e).size();
+             gSinkSingle = e;
+             gSinkLength = BetragText(e).size();
          }},
     };
 
-    std::printf("median of %d batches of %d calls\n", kStapel, kAufrufeJeStapel);
+    std::printf("median of %d batches of %d calls\n", kBatches, kCallsPerBatch);
     std::printf("%-34s %10s %12s %10s\n", "operation", "ns/call", "x strtold", "mallocs");
     double strtoldNs = 0;
-    for (const Messung& m : messungen) {
-        const double ns = MedianNanosekunden(m.operation);
+    for (const Measurement& m : measurements) {
+        const double ns = MedianNanoseconds(m.operation);
         if (strtoldNs == 0)
             strtoldNs = ns;
         std::printf("%-34s %10.1f %12.2f %10.2f\n", m.name, ns, ns / strtoldNs,
-                    AllokationenJeAufruf(m.operation));
+                    AllocationsPerCall(m.operation));
     }
     return 0;
 }

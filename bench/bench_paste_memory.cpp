@@ -21,10 +21,10 @@
 #include "app/error_box.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "x87/fpu.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int pastes = argc > 1 ? std::atoi(argv[1]) : 1000;
-    FpuInitialisieren();
+    FpuInitialize();
     TrennzeichenLesen();
     QApplication app(argc, argv);
     SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

@@ -37,10 +37,10 @@
 
 #include "app/title.h"
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "x87/fpu.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     const int writes = (Argument(argc, argv, 1, 2000) + 1) / 2 * 2;
     const int batches = Argument(argc, argv, 2, 31);
 
-    FpuInitialisieren();
+    FpuInitialize();
     Dezimaltrennzeichen = ',';
     QApplication app(argc, argv);
     SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

@@ -2,8 +2,8 @@
 """Splits a callgrind profile of bench_recalc into our code and Qt, per write.
 
 Every instruction is charged to the code it was spent for:
-- "calc": the amount text and interest code (source files under src/calc/, also where the
-  compiler inlined them into a caller);
+- "calc": the amount text and interest code and the x87 steps under it (source files under
+  src/calc/ and src/x87/, also where the compiler inlined them into a caller);
 - "forms": the rest of our code in the executable, the handlers and the control layer, including
   what the compiler inlined there from Qt's and the standard library's headers;
 - "qt": the Qt libraries and what they call for text (HarfBuzz, FreeType, ...);
@@ -60,7 +60,7 @@ class Profile:
 
     def _group(self, obj, source):
         if obj == self.executable:
-            if "/src/calc/" in source:
+            if "/src/calc/" in source or "/src/x87/" in source:
                 return "calc"
             if "/bench/" in source:
                 return "bench"

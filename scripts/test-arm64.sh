@@ -30,12 +30,12 @@ if [ ! -f build/arm64/CMakeCache.txt ]; then
   cmake -S . -B build/arm64 "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
 fi
-calc_tests=(tst_calc_faults_portable tst_calc_fpu_portable tst_calc_decimal_scaling_portable
-            tst_calc_amount_text_portable tst_calc_interest_portable)
+calc_tests=(tst_x87_fpu_portable tst_calc_faults_portable tst_calc_checked_steps_portable
+            tst_calc_decimal_scaling_portable tst_calc_amount_text_portable tst_calc_interest_portable)
 cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable Sparbuch sparbuch_docs
 
 echo "== arm64 calc tests under qemu-user"
-(cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_calc_.*_portable$')
+(cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_(x87|calc)_.*_portable$')
 
 echo "== arm64 differential check under qemu-user (cases written by the x87 unit)"
 # One process per core, each checking every n-th case of the whole file.

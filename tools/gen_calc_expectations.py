@@ -333,11 +333,11 @@ def main():
         "// Texts use ',' as the decimal separator; extended values are \"SEXP:SIGNIFICAND\" in hex.",
         "",
         "// ZahlAusText: text -> extended bits.",
-        "struct ParseErwartung {",
+        "struct ParseExpectation {",
         "    const char* text;",
         "    const char* bits;",
         "};",
-        "constexpr ParseErwartung kParseErwartungen[] = {",
+        "constexpr ParseExpectation kParseExpectations[] = {",
     ]
     for text in PARSE_TEXTS:
         result = parse(text)
@@ -349,12 +349,12 @@ def main():
             out.append(f"    {{{c_string(text)}, {c_string(ext_bits(value))}}},")
     out += ["};", "",
             "// ZahlAlsText: extended bits -> text.",
-            "struct FormatErwartung {",
+            "struct FormatExpectation {",
             "    const char* name;",
             "    const char* bits;",
             "    const char* text;",
             "};",
-            "constexpr FormatErwartung kFormatErwartungen[] = {"]
+            "constexpr FormatExpectation kFormatExpectations[] = {"]
     for name, value in FORMAT_VALUES:
         bits = SPECIAL_BITS[name] if value is None else ext.encode(value)
         out.append(f"    {{{c_string(name)}, {c_string(bits_text(bits))}, "
@@ -362,13 +362,13 @@ def main():
     out += ["};", "",
             "// AufCentRunden and BetragText of stored singles: single bits -> cents value bits and",
             "// text, or the failure class.",
-            "struct CentErwartung {",
+            "struct CentsExpectation {",
             "    const char* name;",
             "    unsigned single;",
             "    const char* bits; // or the failure class",
             "    const char* text;",
             "};",
-            "constexpr CentErwartung kCentErwartungen[] = {"]
+            "constexpr CentsExpectation kCentsExpectations[] = {"]
     for name, value in CENTS_SINGLES:
         single_bits, x = single_round(value)
         c = cents(x)
@@ -381,15 +381,15 @@ def main():
     out += ["};", "",
             "// Simple interest: amount text, rate text, n -> factor bits, Aufzinsen and Abzinsen",
             "// of the stored amount as single bits, or the failure class.",
-            "struct EinfachErwartung {",
-            "    const char* betrag;",
-            "    const char* zins;",
-            "    int laufzeit;",
-            "    const char* faktor;",
-            "    const char* auf;",
-            "    const char* ab;",
+            "struct SimpleExpectation {",
+            "    const char* amount;",
+            "    const char* rate;",
+            "    int years;",
+            "    const char* factor;",
+            "    const char* forward;",
+            "    const char* backward;",
             "};",
-            "constexpr EinfachErwartung kEinfachErwartungen[] = {"]
+            "constexpr SimpleExpectation kSimpleExpectations[] = {"]
     out += simple_rows()
     out += ["};", ""]
     with open(OUT, "w", encoding="utf-8") as f:

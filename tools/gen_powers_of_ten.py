@@ -17,9 +17,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "src", "calc", "powers_of_ten.cpp")
 
 TABLES = [
-    ("kEinzeln", "10^i, i = 0..31", [i for i in range(32)]),
-    ("kMal32", "10^(32 j), j = 0..15", [32 * j for j in range(16)]),
-    ("kMal512", "10^(512 j), j = 0..9", [512 * j for j in range(10)]),
+    ("kOnes", "10^i, i = 0..31", [i for i in range(32)]),
+    ("kTimes32", "10^(32 j), j = 0..15", [32 * j for j in range(16)]),
+    ("kTimes512", "10^(512 j), j = 0..9", [512 * j for j in range(10)]),
 ]
 
 
@@ -51,22 +51,22 @@ def main():
         lines.append("};")
         lines.append("")
     lines += [
-        "Extended Aus(const Bits& bits) {",
+        "Extended FromBits(const Bits& bits) {",
         "    return ExtendedFromBits(bits.signExponent, bits.significand);",
         "}",
         "",
         "} // namespace",
         "",
-        "Extended ZehnerEinzeln(unsigned i) {",
-        "    return Aus(kEinzeln[i]);",
+        "Extended PowerOfTen(unsigned i) {",
+        "    return FromBits(kOnes[i]);",
         "}",
         "",
-        "Extended ZehnerMal32(unsigned j) {",
-        "    return Aus(kMal32[j]);",
+        "Extended PowerOfTen32(unsigned j) {",
+        "    return FromBits(kTimes32[j]);",
         "}",
         "",
-        "Extended ZehnerMal512(unsigned j) {",
-        "    return Aus(kMal512[j]);",
+        "Extended PowerOfTen512(unsigned j) {",
+        "    return FromBits(kTimes512[j]);",
         "}",
         "",
     ]

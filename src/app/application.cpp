@@ -13,9 +13,9 @@
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "texts/user_texts.h"
+#include "x87/fpu.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void EndForms(std::vector<QPointer<QWidget>>& forms) {
 } // namespace
 
 int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms) {
-    FpuInitialisieren();
+    FpuInitialize();
     TrennzeichenLesen();
 
     // No display to open ends here with exit code 1 and one line on standard error.

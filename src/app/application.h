@@ -1,7 +1,7 @@
 #pragma once
 // The application shell: start-up, the event loop and the exit sequence.
 //
-// Start-up, in this order: the floating-point unit is set up (FpuInitialisieren); the locale's
+// Start-up, in this order: the floating-point unit is set up (FpuInitialize); the locale's
 // decimal separator is read (TrennzeichenLesen); the application object is made, with the title
 // (TitleFromFileName of the executable's path, kept as ApplicationTitle), the window icon
 // MAINICON, the desktop file name "de.sparbuch.Sparbuch" and the failure reporter (ReportFailure);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "calc/extended.h"
+#include "x87/fpu.h"
 
 // The decimal separator, one byte for the whole process. '.' until TrennzeichenLesen runs.
 extern char Dezimaltrennzeichen;

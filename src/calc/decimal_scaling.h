@@ -14,6 +14,6 @@
 
 #include <cstdint>
 
-#include "calc/extended.h"
+#include "x87/fpu.h"
 
-Extended ZehnerSkalieren(Extended x, int64_t k, uint16_t& status);
+Extended ScaleByPowerOfTen(Extended x, int64_t k, uint16_t& status);

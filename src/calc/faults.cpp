@@ -44,6 +44,6 @@ const char* EUnderflow::ClassName() const {
     return "EUnderflow";
 }
 
-__attribute__((noinline)) void KonvertierungsfehlerAusloesen(const std::string& text) {
+__attribute__((noinline)) void RaiseConvertError(const std::string& text) {
     throw EConvertError(text, __builtin_return_address(0));
 }

@@ -82,4 +82,4 @@ public:
 };
 
 // Throws EConvertError for text; the address recorded is this helper's return address.
-[[noreturn]] void KonvertierungsfehlerAusloesen(const std::string& text);
+[[noreturn]] void RaiseConvertError(const std::string& text);

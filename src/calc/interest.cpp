@@ -1,40 +1,40 @@
 #include "calc/interest.h"
 
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 
 namespace {
 
 // The constants 100 and 1 are single-precision values; both are exact.
-Extended Hundert() {
+Extended Hundred() {
     return LoadSingle(100.0f);
 }
 
 } // namespace
 
 Extended FaktorEinfach(int32_t n, float Z) {
-    const Extended produkt = x87::Mul(x87::Fild(n), LoadSingle(Z));
-    const Extended quotient = x87::Div(produkt, Hundert());
-    return x87::Add(quotient, x87::Fld1());
+    const Extended product = checked::Mul(checked::Fild(n), LoadSingle(Z));
+    const Extended quotient = checked::Div(product, Hundred());
+    return checked::Add(quotient, checked::Fld1());
 }
 
 Extended FaktorZinseszins(int32_t n, float Z) {
-    const Extended u = x87::Add(x87::Div(LoadSingle(Z), Hundert()), x87::Fld1());
-    const Extended l = x87::Ln(u);
-    const Extended t = x87::Mul(l, x87::Fild(n));
+    const Extended u = checked::Add(checked::Div(LoadSingle(Z), Hundred()), checked::Fld1());
+    const Extended l = checked::Ln(u);
+    const Extended t = checked::Mul(l, checked::Fild(n));
     // exp(t) = 2^(t log2 e), split into an integer power of two and 2^f with |f| <= 1/2.
-    const Extended p = x87::Mul(t, x87::Fldl2e());
-    const Extended i = x87::Frndint(p);
-    const Extended f = x87::Sub(p, i);
-    const Extended zweiHochF = x87::Add(x87::F2xm1(f), x87::Fld1());
-    return x87::Fscale(zweiHochF, i);
+    const Extended p = checked::Mul(t, checked::Fldl2e());
+    const Extended i = checked::Frndint(p);
+    const Extended f = checked::Sub(p, i);
+    const Extended twoToF = checked::Add(checked::F2xm1(f), checked::Fld1());
+    return checked::Fscale(twoToF, i);
 }
 
 float Aufzinsen(Extended F, float A) {
-    const float ergebnis = StoreSingle(x87::Mul(F, LoadSingle(A)));
-    return ergebnis;
+    const float result = StoreSingle(checked::Mul(F, LoadSingle(A)));
+    return result;
 }
 
 float Abzinsen(Extended F, float E) {
-    const float ergebnis = StoreSingle(x87::Div(LoadSingle(E), F));
-    return ergebnis;
+    const float result = StoreSingle(checked::Div(LoadSingle(E), F));
+    return result;
 }

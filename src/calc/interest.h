@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "calc/extended.h"
+#include "x87/fpu.h"
 
 // (n * Z) / 100 + 1: the product (exact for terms up to 500), a true division by 100, then the
 // sum. Raises nothing for stored rates and terms up to 500.

@@ -12,7 +12,7 @@ struct Bits {
 };
 
 // 10^i, i = 0..31
-constexpr Bits kEinzeln[32] = {
+constexpr Bits kOnes[32] = {
     {0x3FFF, 0x8000000000000000u}, // 10^0
     {0x4002, 0xA000000000000000u}, // 10^1
     {0x4005, 0xC800000000000000u}, // 10^2
@@ -48,7 +48,7 @@ constexpr Bits kEinzeln[32] = {
 };
 
 // 10^(32 j), j = 0..15
-constexpr Bits kMal32[16] = {
+constexpr Bits kTimes32[16] = {
     {0x3FFF, 0x8000000000000000u}, // 10^0
     {0x4069, 0x9DC5ADA82B70B59Eu}, // 10^32
     {0x40D3, 0xC2781F49FFCFA6D5u}, // 10^64
@@ -68,7 +68,7 @@ constexpr Bits kMal32[16] = {
 };
 
 // 10^(512 j), j = 0..9
-constexpr Bits kMal512[10] = {
+constexpr Bits kTimes512[10] = {
     {0x3FFF, 0x8000000000000000u}, // 10^0
     {0x46A3, 0xE319A0AEA60E91C7u}, // 10^512
     {0x4D48, 0xC976758681750C17u}, // 10^1024
@@ -81,20 +81,20 @@ constexpr Bits kMal512[10] = {
     {0x7BCA, 0xAE3511626ED559F0u}, // 10^4608
 };
 
-Extended Aus(const Bits& bits) {
+Extended FromBits(const Bits& bits) {
     return ExtendedFromBits(bits.signExponent, bits.significand);
 }
 
 } // namespace
 
-Extended ZehnerEinzeln(unsigned i) {
-    return Aus(kEinzeln[i]);
+Extended PowerOfTen(unsigned i) {
+    return FromBits(kOnes[i]);
 }
 
-Extended ZehnerMal32(unsigned j) {
-    return Aus(kMal32[j]);
+Extended PowerOfTen32(unsigned j) {
+    return FromBits(kTimes32[j]);
 }
 
-Extended ZehnerMal512(unsigned j) {
-    return Aus(kMal512[j]);
+Extended PowerOfTen512(unsigned j) {
+    return FromBits(kTimes512[j]);
 }

@@ -4,7 +4,7 @@
 #include "forms/text_bytes.h"
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 
 // The text of a field read as a stored number: converted without validation (a text that is no
 // number raises the conversion error), then rounded to single precision.

@@ -17,9 +17,9 @@
 #include "box_recording.h"
 #include "calc/amount_text.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
 #include "controls/dispatch.h"
 #include "module_map.h"
+#include "x87/fpu.h"
 
 namespace {
 
@@ -147,18 +147,18 @@ private:
 };
 
 void TestApplication::init() {
-    steuerwort_ = FpuSteuerwort();
+    steuerwort_ = FpuControlWord();
     trennzeichen_ = Dezimaltrennzeichen;
 }
 
 void TestApplication::cleanup() {
-    FpuSteuerwortSetzen(steuerwort_);
+    FpuSetControlWord(steuerwort_);
     Dezimaltrennzeichen = trennzeichen_;
 }
 
 void TestApplication::startUp_setsUpBeforeTheFirstForm() {
     // Everything start-up sets is first set otherwise, so that each check below can fail.
-    FpuSteuerwortSetzen(0x037F); // the unit's power-on word, not the program's
+    FpuSetControlWord(0x037F); // the unit's power-on word, not the program's
     Dezimaltrennzeichen = '?';
     SetApplicationTitle(QStringLiteral("falsch"));
     QGuiApplication::setDesktopFileName(QStringLiteral("falsch"));
@@ -169,7 +169,7 @@ void TestApplication::startUp_setsUpBeforeTheFirstForm() {
     bool geprueft = false;
     // Start-up has run all its steps by the time the first form is made.
     const auto pruefen = [] {
-        QCOMPARE(FpuSteuerwort(), kSteuerwort);
+        QCOMPARE(FpuControlWord(), kControlWord);
         QCOMPARE(Dezimaltrennzeichen, ','); // LC_ALL=de_DE.UTF-8 in the test environment
         QVERIFY(qobject_cast<QApplication*>(QCoreApplication::instance()));
         QCOMPARE(ApplicationTitle(), QStringLiteral("tst_application"));
@@ -391,7 +391,7 @@ void TestApplication::fatal() {
         switch (art) {
         case Art::KonvertierungImZweiten:
             try {
-                KonvertierungsfehlerAusloesen("abc");
+                RaiseConvertError("abc");
             } catch (const Exception& e) {
                 raisedAt = e.Address();
                 throw;

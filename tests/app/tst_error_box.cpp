@@ -23,7 +23,7 @@ enum class Art { Konvertierung, DivisionDurchNull, Laufzeit, KeineStdAusnahme };
 void Ausloesen(Art art) {
     switch (art) {
     case Art::Konvertierung:
-        KonvertierungsfehlerAusloesen("abc");
+        RaiseConvertError("abc");
     case Art::DivisionDurchNull:
         throw EZeroDivide();
     case Art::Laufzeit:

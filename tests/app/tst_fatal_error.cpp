@@ -143,7 +143,7 @@ void TestFatalError::box() {
         switch (art) {
         case Art::Konvertierung:
             try {
-                KonvertierungsfehlerAusloesen("abc");
+                RaiseConvertError("abc");
             } catch (const Exception& e) {
                 raisedAt = e.Address();
                 throw;

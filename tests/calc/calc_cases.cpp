@@ -20,155 +20,156 @@
 #include <string>
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
 #include "differential_cases.h"
+#include "x87/fpu.h"
 
 namespace {
 
-constexpr const char* kKopf = "sparbuch-calc-cases";
+constexpr const char* kHeader = "sparbuch-calc-cases";
 
-int Schreiben(uint64_t anzahl, uint64_t seed, const char* datei) {
-    std::ofstream aus(datei, std::ios::binary);
-    aus << kKopf << ' ' << seed << ' ' << anzahl << '\n';
-    for (uint64_t i = 0; i < anzahl; ++i)
-        aus << Antwort(FallErzeugen(seed, i)) << '\n';
-    aus.close();
-    if (!aus) {
-        std::cerr << "calc_cases: cannot write " << datei << '\n';
+int Write(uint64_t count, uint64_t seed, const char* file) {
+    std::ofstream out(file, std::ios::binary);
+    out << kHeader << ' ' << seed << ' ' << count << '\n';
+    for (uint64_t i = 0; i < count; ++i)
+        out << Answer(MakeCase(seed, i)) << '\n';
+    out.close();
+    if (!out) {
+        std::cerr << "calc_cases: cannot write " << file << '\n';
         return 2;
     }
     return 0;
 }
 
-std::string Eingabetext(const Eingaben& e) {
-    switch (e.fall) {
-    case Fall::Parsen:
+std::string InputText(const Inputs& e) {
+    switch (e.kind) {
+    case Case::Parse:
         return "text '" + e.text + "'";
-    case Fall::Formatieren: {
-        char puffer[40];
-        std::snprintf(puffer, sizeof puffer, "value %04X:%016llX", e.signExponent,
+    case Case::Format: {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "value %04X:%016llX", e.signExponent,
                       static_cast<unsigned long long>(e.significand));
-        return puffer;
+        return buffer;
     }
-    case Fall::Waehrung:
-        return "amount '" + e.anfang + "' rate '" + e.ende + "'";
+    case Case::Currency:
+        return "amount '" + e.start + "' rate '" + e.end + "'";
     default:
-        return "rate '" + e.text + "' years " + std::to_string(e.laufzeit) + " start '" + e.anfang +
-               "' end '" + e.ende + "'";
+        return "rate '" + e.text + "' years " + std::to_string(e.years) + " start '" + e.start +
+               "' end '" + e.end + "'";
     }
 }
 
-struct Zaehler {
-    uint64_t gleich = 0, erklaert = 0, nurLetztesBit = 0, weiter = 0, anderesText = 0, fehler = 0;
+struct Counts {
+    uint64_t identical = 0, explained = 0, lastBitOnly = 0, further = 0, otherText = 0,
+             different = 0;
 };
 
 // The stored value a field stands for: its bits, or 0 where reading the text failed.
-float SingleAusFeld(const std::string& feld) {
-    if (feld.size() != 8)
+float SingleFromField(const std::string& field) {
+    if (field.size() != 8)
         return 0.0f;
-    return SingleFromBits(static_cast<uint32_t>(std::strtoul(feld.c_str(), nullptr, 16)));
+    return SingleFromBits(static_cast<uint32_t>(std::strtoul(field.c_str(), nullptr, 16)));
 }
 
 // A compound case whose lines differ: explained by the last place of ln or 2^f - 1 alone?
-bool Erklaeren(const Eingaben& e, const std::vector<std::string>& r,
-               const std::vector<std::string>& o, std::string& befund) {
+bool Explain(const Inputs& e, const std::vector<std::string>& r, const std::vector<std::string>& o,
+             std::string& finding) {
     if (r.size() != 11 || o.size() != 11)
         return false;
     for (size_t i = 1; i <= 3; ++i)
         if (r[i] != o[i])
             return false; // the inputs already differ
-    const bool lnGleich = r[4] == o[4];
-    if (!lnGleich && !Benachbart(r[4], o[4]))
+    const bool lnSame = r[4] == o[4];
+    if (!lnSame && !Adjacent(r[4], o[4]))
         return false;
-    const float z = SingleAusFeld(r[1]);
-    const Zinsschritte mitLn = ZinseszinsSchritte(e.laufzeit, z, &r[4]);
-    const bool e2Gleich = mitLn.zweiHochFMinusEins == r[5];
-    if (!e2Gleich && !Benachbart(mitLn.zweiHochFMinusEins, r[5]))
+    const float z = SingleFromField(r[1]);
+    const CompoundSteps withLn = CompoundFactorSteps(e.years, z, &r[4]);
+    const bool e2Same = withLn.twoToFMinusOne == r[5];
+    if (!e2Same && !Adjacent(withLn.twoToFMinusOne, r[5]))
         return false;
-    if (ZinseszinsSchritte(e.laufzeit, z, &r[4], &r[5]).faktor != r[6])
+    if (CompoundFactorSteps(e.years, z, &r[4], &r[5]).factor != r[6])
         return false;
-    const std::vector<std::string> kapital =
-        KapitalFelder(r[6], SingleAusFeld(r[2]), SingleAusFeld(r[3]));
+    const std::vector<std::string> capital =
+        CapitalFields(r[6], SingleFromField(r[2]), SingleFromField(r[3]));
     for (size_t i = 0; i < 4; ++i)
-        if (kapital[i] != r[7 + i])
+        if (capital[i] != r[7 + i])
             return false;
-    befund = std::string("ln ") + (lnGleich ? "same" : "last place") + ", 2^f-1 " +
-             (e2Gleich ? "same" : "last place") + ", factor " + r[6] + " here " + o[6] +
-             (Benachbart(r[6], o[6]) ? " (last bit)" : " (further)") + ", texts " + r[8] + "/" +
-             r[10] + " here " + o[8] + "/" + o[10];
+    finding = std::string("ln ") + (lnSame ? "same" : "last place") + ", 2^f-1 " +
+              (e2Same ? "same" : "last place") + ", factor " + r[6] + " here " + o[6] +
+              (Adjacent(r[6], o[6]) ? " (last bit)" : " (further)") + ", texts " + r[8] + "/" +
+              r[10] + " here " + o[8] + "/" + o[10];
     return true;
 }
 
-int Pruefen(const char* datei, uint64_t teil, uint64_t teile) {
-    std::ifstream ein(datei, std::ios::binary);
-    std::string kopf;
-    uint64_t seed = 0, anzahl = 0;
-    if (!(ein >> kopf >> seed >> anzahl) || kopf != kKopf) {
-        std::cerr << "calc_cases: " << datei << " is no case file\n";
+int Check(const char* file, uint64_t part, uint64_t parts) {
+    std::ifstream in(file, std::ios::binary);
+    std::string header;
+    uint64_t seed = 0, count = 0;
+    if (!(in >> header >> seed >> count) || header != kHeader) {
+        std::cerr << "calc_cases: " << file << " is no case file\n";
         return 2;
     }
-    std::string zeile;
-    std::getline(ein, zeile);
-    const std::string berichtDatei =
-        std::string(datei) + ".last-place" + (teile > 1 ? "." + std::to_string(teil) : "");
-    std::ofstream bericht(berichtDatei, std::ios::binary);
-    Zaehler z;
-    for (uint64_t i = 0; i < anzahl; ++i) {
-        if (!std::getline(ein, zeile)) {
-            std::cerr << "calc_cases: " << datei << " ends after " << i << " cases\n";
+    std::string line;
+    std::getline(in, line);
+    const std::string reportFile =
+        std::string(file) + ".last-place" + (parts > 1 ? "." + std::to_string(part) : "");
+    std::ofstream report(reportFile, std::ios::binary);
+    Counts z;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!std::getline(in, line)) {
+            std::cerr << "calc_cases: " << file << " ends after " << i << " cases\n";
             return 2;
         }
-        if (i % teile != teil)
+        if (i % parts != part)
             continue;
-        const Eingaben e = FallErzeugen(seed, i);
-        const std::string hier = Antwort(e);
-        if (hier == zeile) {
-            ++z.gleich;
+        const Inputs e = MakeCase(seed, i);
+        const std::string here = Answer(e);
+        if (here == line) {
+            ++z.identical;
             continue;
         }
-        const std::vector<std::string> r = Felder(zeile), o = Felder(hier);
-        std::string befund;
-        if (e.fall == Fall::Zinseszins && Erklaeren(e, r, o, befund)) {
-            ++z.erklaert;
-            ++(Benachbart(r[6], o[6]) ? z.nurLetztesBit : z.weiter);
-            const bool anderesText = r[8] != o[8] || r[10] != o[10];
-            if (anderesText)
-                ++z.anderesText;
+        const std::vector<std::string> r = Fields(line), o = Fields(here);
+        std::string finding;
+        if (e.kind == Case::Compound && Explain(e, r, o, finding)) {
+            ++z.explained;
+            ++(Adjacent(r[6], o[6]) ? z.lastBitOnly : z.further);
+            const bool otherText = r[8] != o[8] || r[10] != o[10];
+            if (otherText)
+                ++z.otherText;
             // All go to the report file; one whose displayed text differs also to the output.
-            bericht << "last place " << i << ": " << Eingabetext(e) << ": " << befund << '\n';
-            if (anderesText)
-                std::cout << "TEXT " << i << ": " << Eingabetext(e) << ": " << befund << '\n';
+            report << "last place " << i << ": " << InputText(e) << ": " << finding << '\n';
+            if (otherText)
+                std::cout << "TEXT " << i << ": " << InputText(e) << ": " << finding << '\n';
             continue;
         }
-        ++z.fehler;
-        std::cout << "DIFFERENT " << i << ": " << Eingabetext(e) << "\n  unit: " << zeile
-                  << "\n  here: " << hier << '\n';
+        ++z.different;
+        std::cout << "DIFFERENT " << i << ": " << InputText(e) << "\n  unit: " << line
+                  << "\n  here: " << here << '\n';
     }
-    std::cout << (anzahl - teil + teile - 1) / teile << " cases: " << z.gleich << " identical, "
-              << z.erklaert
+    std::cout << (count - part + parts - 1) / parts << " cases: " << z.identical << " identical, "
+              << z.explained
               << " compound cases differing only through the last place of ln or 2^f-1 ("
-              << z.nurLetztesBit << " with the factor's last bit, " << z.weiter << " further; "
-              << z.anderesText << " of them with a different text), " << z.fehler
-              << " different\nthe last-place cases, one per line: " << berichtDatei << '\n';
-    return z.fehler == 0 ? 0 : 1;
+              << z.lastBitOnly << " with the factor's last bit, " << z.further << " further; "
+              << z.otherText << " of them with a different text), " << z.different
+              << " different\nthe last-place cases, one per line: " << reportFile << '\n';
+    return z.different == 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    FpuInitialisieren();
+    FpuInitialize();
     Dezimaltrennzeichen = ',';
-    const std::string modus = argc > 1 ? argv[1] : "";
-    if (modus == "write" && argc == 5)
-        return Schreiben(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
-                         argv[4]);
-    if (modus == "check" && argc == 3)
-        return Pruefen(argv[2], 0, 1);
-    if (modus == "check" && argc == 5) {
-        const uint64_t teil = std::strtoull(argv[3], nullptr, 10);
-        const uint64_t teile = std::strtoull(argv[4], nullptr, 10);
-        if (teile > 0 && teil < teile)
-            return Pruefen(argv[2], teil, teile);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "write" && argc == 5)
+        return Write(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
+                     argv[4]);
+    if (mode == "check" && argc == 3)
+        return Check(argv[2], 0, 1);
+    if (mode == "check" && argc == 5) {
+        const uint64_t part = std::strtoull(argv[3], nullptr, 10);
+        const uint64_t parts = std::strtoull(argv[4], nullptr, 10);
+        if (parts > 0 && part < parts)
+            return Check(argv[2], part, parts);
     }
     std::cerr << "usage: calc_cases write COUNT SEED FILE | calc_cases check FILE [PART PARTS]\n";
     return 2;

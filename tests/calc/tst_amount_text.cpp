@@ -12,84 +12,84 @@ namespace {
 
 #include "calc_expectations.inc"
 
-const char kTrennzeichen[] = {',', '.'};
+const char kSeparators[] = {',', '.'};
 
 // Row tag "'text' -> expected [sep]".
-QByteArray Tag(const QByteArray& text, const QByteArray& erwartet, char sep) {
-    return "'" + text + "' -> " + erwartet + " [" + sep + "]";
+QByteArray Tag(const QByteArray& text, const QByteArray& expected, char sep) {
+    return "'" + text + "' -> " + expected + " [" + sep + "]";
 }
 
 // "'<text>' ist kein gültiger Gleitkommawert"
-QByteArray Meldung(const QByteArray& text) {
+QByteArray ConvertMessage(const QByteArray& text) {
     return "'" + text + "' ist kein gültiger Gleitkommawert";
 }
 
 Extended ExtendedQuotient(int32_t a, float b) {
-    return x87::Div(x87::Fild(a), LoadSingle(b));
+    return checked::Div(checked::Fild(a), LoadSingle(b));
 }
 
 } // namespace
 
-class TstAmountText : public QObject {
+class TestAmountText : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
 
-    void zahlAusText_data();
-    void zahlAusText();
-    void zahlAusTextUngueltig_data();
-    void zahlAusTextUngueltig();
-    void nulBeendetDenText();
-    void vieleNachkommastellen();
-    void steuerwortDesAufrufers_data();
-    void steuerwortDesAufrufers();
-    void ueberlaufBleibtKonvertierungsfehler();
+    void parse_data();
+    void parse();
+    void parseInvalid_data();
+    void parseInvalid();
+    void nulEndsTheText();
+    void manyFractionDigits();
+    void callersControlWord_data();
+    void callersControlWord();
+    void overflowStaysConvertError();
 
-    void aufCentRunden_data();
-    void aufCentRunden();
-    void aufCentRundenFehler_data();
-    void aufCentRundenFehler();
-    void betragTextExtended();
+    void roundToCents_data();
+    void roundToCents();
+    void roundToCentsFaults_data();
+    void roundToCentsFaults();
+    void amountTextOfExtended();
 
-    void zahlAlsText_data();
-    void zahlAlsText();
+    void format_data();
+    void format();
 
-    void trennzeichenLesen_data();
-    void trennzeichenLesen();
+    void readSeparator_data();
+    void readSeparator();
 };
 
-void TstAmountText::initTestCase() {
-    FpuInitialisieren();
+void TestAmountText::initTestCase() {
+    FpuInitialize();
 }
 
-void TstAmountText::zahlAusText_data() {
+void TestAmountText::parse_data() {
     QTest::addColumn<char>("sep");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("bits");
 
-    for (char sep : kTrennzeichen)
-        for (const ParseErwartung& e : kParseErwartungen) {
-            const QByteArray text = MitTrennzeichen(e.text, sep);
+    for (char sep : kSeparators)
+        for (const ParseExpectation& e : kParseExpectations) {
+            const QByteArray text = WithSeparator(e.text, sep);
             QTest::newRow(Tag(text, e.bits, sep).constData()) << sep << text << QString(e.bits);
         }
 }
 
-void TstAmountText::zahlAusText() {
+void TestAmountText::parse() {
     QFETCH(char, sep);
     QFETCH(QByteArray, text);
     QFETCH(QString, bits);
 
-    TrennzeichenWaechter trennzeichen(sep);
+    SeparatorGuard separator(sep);
     QCOMPARE(ExtHex(ZahlAusText(text.toStdString())), bits);
-    CALC_VERIFY_FPU_SAUBER();
+    VERIFY_FPU_CLEAN();
 }
 
-void TstAmountText::zahlAusTextUngueltig_data() {
+void TestAmountText::parseInvalid_data() {
     QTest::addColumn<char>("sep");
     QTest::addColumn<QByteArray>("text");
 
-    const QByteArray ungueltig[] = {
+    const QByteArray invalid[] = {
         "",
         "   ",
         "\t1",
@@ -129,29 +129,29 @@ void TstAmountText::zahlAusTextUngueltig_data() {
         "9,99999999999999999999E4932",
         QByteArray("1") + QByteArray(4933, '0'),
     };
-    for (char sep : kTrennzeichen)
-        for (const QByteArray& roh : ungueltig) {
-            const QByteArray text = MitTrennzeichen(roh, sep);
+    for (char sep : kSeparators)
+        for (const QByteArray& raw : invalid) {
+            const QByteArray text = WithSeparator(raw, sep);
             QTest::newRow(Tag(text.left(40), "EConvertError", sep).constData()) << sep << text;
         }
 }
 
-void TstAmountText::zahlAusTextUngueltig() {
+void TestAmountText::parseInvalid() {
     QFETCH(char, sep);
     QFETCH(QByteArray, text);
 
-    TrennzeichenWaechter trennzeichen(sep);
+    SeparatorGuard separator(sep);
     QVERIFY_THROWS_EXCEPTION(EConvertError, ZahlAusText(text.toStdString()));
-    CALC_VERIFY_FPU_SAUBER();
+    VERIFY_FPU_CLEAN();
     try {
         ZahlAusText(text.toStdString());
     } catch (const EConvertError& e) {
-        QCOMPARE(QByteArray::fromStdString(e.Message()), Meldung(text));
+        QCOMPARE(QByteArray::fromStdString(e.Message()), ConvertMessage(text));
     }
 }
 
-void TstAmountText::nulBeendetDenText() {
-    TrennzeichenWaechter trennzeichen(',');
+void TestAmountText::nulEndsTheText() {
+    SeparatorGuard separator(',');
     // Bytes after an embedded NUL are not read ...
     QCOMPARE(ExtHex(ZahlAusText(std::string("12\0x", 4))), "4002:C000000000000000");
     // ... but an invalid text is quoted whole, as passed in.
@@ -164,148 +164,148 @@ void TstAmountText::nulBeendetDenText() {
     }
 }
 
-void TstAmountText::vieleNachkommastellen() {
-    TrennzeichenWaechter trennzeichen(',');
+void TestAmountText::manyFractionDigits() {
+    SeparatorGuard separator(',');
     // Any number of digits is read: 5000 fraction zeros before a 1 scale by 10^-5001, which
     // underflows to 0; more than 5120 give 0 by rule.
-    const std::string klein = "0," + std::string(5000, '0') + "1";
-    QCOMPARE(ExtHex(ZahlAusText(klein)), "0000:0000000000000000");
-    const std::string winzig = "-0," + std::string(6000, '0') + "7E3";
-    QCOMPARE(ExtHex(ZahlAusText(winzig)), "8000:0000000000000000");
+    const std::string small = "0," + std::string(5000, '0') + "1";
+    QCOMPARE(ExtHex(ZahlAusText(small)), "0000:0000000000000000");
+    const std::string tiny = "-0," + std::string(6000, '0') + "7E3";
+    QCOMPARE(ExtHex(ZahlAusText(tiny)), "8000:0000000000000000");
     // 4932 digits stay in range, the accumulation overflows one digit later.
     QVERIFY(ZahlAusText("1" + std::string(4931, '0')) > 0);
     QVERIFY_THROWS_EXCEPTION(EConvertError, ZahlAusText("1" + std::string(4933, '0')));
-    CALC_VERIFY_FPU_SAUBER();
+    VERIFY_FPU_CLEAN();
 }
 
-void TstAmountText::steuerwortDesAufrufers_data() {
-    QTest::addColumn<quint16>("wort");
+void TestAmountText::callersControlWord_data() {
+    QTest::addColumn<quint16>("word");
 
     QTest::newRow("round down 0x173F") << quint16(0x173F);
     QTest::newRow("round toward zero 0x1F3F") << quint16(0x1F3F);
     QTest::newRow("53-bit precision 0x123F") << quint16(0x123F);
 }
 
-void TstAmountText::steuerwortDesAufrufers() {
-    QFETCH(quint16, wort);
+void TestAmountText::callersControlWord() {
+    QFETCH(quint16, word);
 
-    TrennzeichenWaechter trennzeichen(',');
-    FpuWaechter waechter;
-    FpuSteuerwortSetzen(wort);
+    SeparatorGuard separator(',');
+    FpuGuard guard;
+    FpuSetControlWord(word);
     // The scanner rounds to nearest at 64 bits whatever the caller set ...
-    const QString wert = ExtHex(ZahlAusText("0,1"));
-    const uint16_t danach = FpuSteuerwort();
+    const QString value = ExtHex(ZahlAusText("0,1"));
+    const uint16_t after = FpuControlWord();
     const uint16_t status = FpuStatus() & x87::kExceptionFlags;
-    bool gefangen = false;
+    bool caught = false;
     try {
         ZahlAusText("1E4933");
     } catch (const EConvertError&) {
-        gefangen = true;
+        caught = true;
     }
-    const uint16_t nachFehler = FpuSteuerwort();
-    FpuSteuerwortSetzen(kSteuerwort);
-    QCOMPARE(wert, "3FFB:CCCCCCCCCCCCCCCD");
+    const uint16_t afterFailure = FpuControlWord();
+    FpuSetControlWord(kControlWord);
+    QCOMPARE(value, "3FFB:CCCCCCCCCCCCCCCD");
     // ... and gives the caller's word back, with its own flags cleared, on both paths.
-    QCOMPARE(danach, wort);
+    QCOMPARE(after, word);
     QCOMPARE(status, 0);
-    QVERIFY(gefangen);
-    QCOMPARE(nachFehler, wort);
+    QVERIFY(caught);
+    QCOMPARE(afterFailure, word);
 }
 
-void TstAmountText::ueberlaufBleibtKonvertierungsfehler() {
+void TestAmountText::overflowStaysConvertError() {
     // Even under a word with unmasked traps, the scanner's overflow stays a conversion error: it
     // runs masked and clears its flags before the caller's word returns.
-    TrennzeichenWaechter trennzeichen(',');
-    FpuWaechter waechter;
-    bool konvertierungsfehler = false;
-    uint16_t danach = 0;
+    SeparatorGuard separator(',');
+    FpuGuard guard;
+    bool convertError = false;
+    uint16_t after = 0;
     {
-        FpuSteuerwortSetzen(0x1332);
+        FpuSetControlWord(0x1332);
         try {
             ZahlAusText("1E4999");
         } catch (const EConvertError&) {
-            konvertierungsfehler = true;
+            convertError = true;
         }
-        danach = FpuSteuerwort();
-        FpuSteuerwortSetzen(kSteuerwort);
+        after = FpuControlWord();
+        FpuSetControlWord(kControlWord);
     }
-    QVERIFY(konvertierungsfehler);
-    QCOMPARE(danach, uint16_t(0x1332));
+    QVERIFY(convertError);
+    QCOMPARE(after, uint16_t(0x1332));
 }
 
-void TstAmountText::aufCentRunden_data() {
+void TestAmountText::roundToCents_data() {
     QTest::addColumn<char>("sep");
     QTest::addColumn<quint32>("single");
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QByteArray>("text");
 
-    for (char sep : kTrennzeichen)
-        for (const CentErwartung& e : kCentErwartungen) {
+    for (char sep : kSeparators)
+        for (const CentsExpectation& e : kCentsExpectations) {
             if (e.text[0] == '\0')
                 continue; // a failure row
-            const QByteArray text = MitTrennzeichen(e.text, sep);
+            const QByteArray text = WithSeparator(e.text, sep);
             QTest::newRow(Tag(e.name, text, sep).constData())
                 << sep << quint32(e.single) << QString(e.bits) << text;
         }
 }
 
-void TstAmountText::aufCentRunden() {
+void TestAmountText::roundToCents() {
     QFETCH(char, sep);
     QFETCH(quint32, single);
     QFETCH(QString, bits);
     QFETCH(QByteArray, text);
 
-    TrennzeichenWaechter trennzeichen(sep);
+    SeparatorGuard separator(sep);
     const Extended x = LoadSingle(SingleFromBits(single));
     QCOMPARE(ExtHex(AufCentRunden(x)), bits);
     QCOMPARE(QByteArray::fromStdString(BetragText(x)), text);
 }
 
-void TstAmountText::aufCentRundenFehler_data() {
-    QTest::addColumn<QString>("wert");
-    QTest::addColumn<Fehler>("fehler");
+void TestAmountText::roundToCentsFaults_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<Failure>("failure");
 
-    for (const CentErwartung& e : kCentErwartungen)
+    for (const CentsExpectation& e : kCentsExpectations)
         if (e.text[0] == '\0')
             QTest::newRow(QByteArray(e.name).append(" -> ").append(e.bits).constData())
-                << ExtHex(LoadSingle(SingleFromBits(e.single))) << FehlerAusName(e.bits);
-    QTest::newRow("+inf -> EInvalidOp") << "7FFF:8000000000000000" << Fehler::InvalidOp;
-    QTest::newRow("-inf -> EInvalidOp") << "FFFF:8000000000000000" << Fehler::InvalidOp;
-    QTest::newRow("NaN -> EInvalidOp") << "7FFF:C000000000000000" << Fehler::InvalidOp;
+                << ExtHex(LoadSingle(SingleFromBits(e.single))) << FailureFromName(e.bits);
+    QTest::newRow("+inf -> EInvalidOp") << "7FFF:8000000000000000" << Failure::InvalidOp;
+    QTest::newRow("-inf -> EInvalidOp") << "FFFF:8000000000000000" << Failure::InvalidOp;
+    QTest::newRow("NaN -> EInvalidOp") << "7FFF:C000000000000000" << Failure::InvalidOp;
     // x * 100 leaves the extended range before the rounding to an integer is reached.
-    QTest::newRow("1E4931 -> EOverflow") << "7FFB:AC23C22116CBF8A3" << Fehler::Overflow;
+    QTest::newRow("1E4931 -> EOverflow") << "7FFB:AC23C22116CBF8A3" << Failure::Overflow;
 }
 
-void TstAmountText::aufCentRundenFehler() {
-    QFETCH(QString, wert);
-    QFETCH(Fehler, fehler);
+void TestAmountText::roundToCentsFaults() {
+    QFETCH(QString, value);
+    QFETCH(Failure, failure);
 
-    FpuWaechter waechter;
-    CALC_VERIFY_THROWS(fehler, AufCentRunden(ExtAusHex(wert)));
-    CALC_VERIFY_FPU_SAUBER();
-    CALC_VERIFY_THROWS(fehler, BetragText(ExtAusHex(wert)));
-    CALC_VERIFY_FPU_SAUBER();
+    FpuGuard guard;
+    CALC_VERIFY_THROWS(failure, AufCentRunden(ExtFromHex(value)));
+    VERIFY_FPU_CLEAN();
+    CALC_VERIFY_THROWS(failure, BetragText(ExtFromHex(value)));
+    VERIFY_FPU_CLEAN();
 }
 
-void TstAmountText::betragTextExtended() {
+void TestAmountText::amountTextOfExtended() {
     // An unstored quotient: 1000 / 0.3f = 3333.33320087857... -> "3333,33".
-    TrennzeichenWaechter trennzeichen(',');
+    SeparatorGuard separator(',');
     QCOMPARE(BetragText(ExtendedQuotient(1000, 0.3f)), "3333,33");
     Dezimaltrennzeichen = '.';
     QCOMPARE(BetragText(ExtendedQuotient(1000, 0.3f)), "3333.33");
 }
 
-void TstAmountText::zahlAlsText_data() {
+void TestAmountText::format_data() {
     QTest::addColumn<char>("sep");
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QByteArray>("text");
 
-    struct Zusatz {
+    struct Extra {
         const char* name;
         const char* bits;
         const char* text;
     };
-    const Zusatz zusatz[] = {
+    const Extra extras[] = {
         {"+inf", "7FFF:8000000000000000", "INF"},
         {"-inf", "FFFF:8000000000000000", "INF"},
         {"qNaN", "7FFF:C000000000000000", "NAN"},
@@ -314,33 +314,33 @@ void TstAmountText::zahlAlsText_data() {
         {"unnormal", "4000:4000000000000000", "NAN"},
         {"1.5", "3FFF:C000000000000000", "1,5"},
     };
-    for (char sep : kTrennzeichen) {
-        for (const FormatErwartung& e : kFormatErwartungen) {
-            const QByteArray text = MitTrennzeichen(e.text, sep);
+    for (char sep : kSeparators) {
+        for (const FormatExpectation& e : kFormatExpectations) {
+            const QByteArray text = WithSeparator(e.text, sep);
             QTest::newRow(Tag(e.name, text, sep).constData()) << sep << QString(e.bits) << text;
         }
-        for (const Zusatz& e : zusatz) {
-            const QByteArray text = MitTrennzeichen(e.text, sep);
+        for (const Extra& e : extras) {
+            const QByteArray text = WithSeparator(e.text, sep);
             QTest::newRow(Tag(e.name, text, sep).constData()) << sep << QString(e.bits) << text;
         }
     }
 }
 
-void TstAmountText::zahlAlsText() {
+void TestAmountText::format() {
     QFETCH(char, sep);
     QFETCH(QString, bits);
     QFETCH(QByteArray, text);
 
-    TrennzeichenWaechter trennzeichen(sep);
-    const std::string ergebnis = ZahlAlsText(ExtAusHex(bits));
-    QCOMPARE(QByteArray::fromStdString(ergebnis), text);
-    QVERIFY(ergebnis.size() <= 23);
+    SeparatorGuard separator(sep);
+    const std::string result = ZahlAlsText(ExtFromHex(bits));
+    QCOMPARE(QByteArray::fromStdString(result), text);
+    QVERIFY(result.size() <= 23);
 }
 
-void TstAmountText::trennzeichenLesen_data() {
+void TestAmountText::readSeparator_data() {
     QTest::addColumn<QByteArray>("lcAll");
     QTest::addColumn<QByteArray>("lcNumeric");
-    QTest::addColumn<char>("erwartet");
+    QTest::addColumn<char>("expected");
 
     QTest::newRow("LC_ALL=de_DE.UTF-8 -> ','") << QByteArray("de_DE.UTF-8") << QByteArray() << ',';
     QTest::newRow("LC_ALL=C -> '.'") << QByteArray("C") << QByteArray() << '.';
@@ -354,21 +354,21 @@ void TstAmountText::trennzeichenLesen_data() {
         << QByteArray("C") << QByteArray("de_DE.UTF-8") << '.';
 }
 
-void TstAmountText::trennzeichenLesen() {
+void TestAmountText::readSeparator() {
     QFETCH(QByteArray, lcAll);
     QFETCH(QByteArray, lcNumeric);
-    QFETCH(char, erwartet);
+    QFETCH(char, expected);
 
-    auto wert = [](const QByteArray& v) {
+    auto value = [](const QByteArray& v) {
         return v.isNull() ? std::nullopt : std::optional<std::string>(v.toStdString());
     };
-    TrennzeichenWaechter trennzeichen('#');
-    UmgebungWaechter all("LC_ALL", wert(lcAll));
-    UmgebungWaechter numeric("LC_NUMERIC", wert(lcNumeric));
-    UmgebungWaechter lang("LANG", std::nullopt);
+    SeparatorGuard separator('#');
+    EnvironmentGuard all("LC_ALL", value(lcAll));
+    EnvironmentGuard numeric("LC_NUMERIC", value(lcNumeric));
+    EnvironmentGuard lang("LANG", std::nullopt);
     TrennzeichenLesen();
-    QCOMPARE(Dezimaltrennzeichen, erwartet);
+    QCOMPARE(Dezimaltrennzeichen, expected);
 }
 
-QTEST_APPLESS_MAIN(TstAmountText)
+QTEST_APPLESS_MAIN(TestAmountText)
 #include "tst_amount_text.moc"

@@ -6,25 +6,25 @@
 
 #include "calc/faults.h"
 
-class TstFaults : public QObject {
+class TestFaults : public QObject {
     Q_OBJECT
 
 private slots:
-    void klassen_data();
-    void klassen();
-    void konvertierungsfehler_data();
-    void konvertierungsfehler();
-    void konvertierungsfehlerMitNul();
-    void adresseDesAusloesers();
+    void classes_data();
+    void classes();
+    void convertError_data();
+    void convertError();
+    void convertErrorWithNul();
+    void addressOfTheRaiser();
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<Exception>)
 
-void TstFaults::klassen_data() {
-    QTest::addColumn<std::shared_ptr<Exception>>("fehler");
-    QTest::addColumn<QByteArray>("klasse");
-    QTest::addColumn<QByteArray>("meldung");
-    QTest::addColumn<bool>("istMathe");
+void TestFaults::classes_data() {
+    QTest::addColumn<std::shared_ptr<Exception>>("failure");
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("isMathError");
 
     QTest::newRow("EInvalidOp -> Ungültige Gleitkommaoperation")
         << std::shared_ptr<Exception>(std::make_shared<EInvalidOp>()) << QByteArray("EInvalidOp")
@@ -44,25 +44,25 @@ void TstFaults::klassen_data() {
         << false;
 }
 
-void TstFaults::klassen() {
-    QFETCH(std::shared_ptr<Exception>, fehler);
-    QFETCH(QByteArray, klasse);
-    QFETCH(QByteArray, meldung);
-    QFETCH(bool, istMathe);
+void TestFaults::classes() {
+    QFETCH(std::shared_ptr<Exception>, failure);
+    QFETCH(QByteArray, className);
+    QFETCH(QByteArray, message);
+    QFETCH(bool, isMathError);
 
-    QCOMPARE(QByteArray(fehler->ClassName()), klasse);
-    QCOMPARE(QByteArray::fromStdString(fehler->Message()), meldung);
-    QCOMPARE(QByteArray(fehler->what()), meldung);
+    QCOMPARE(QByteArray(failure->ClassName()), className);
+    QCOMPARE(QByteArray::fromStdString(failure->Message()), message);
+    QCOMPARE(QByteArray(failure->what()), message);
     // The floating-point failures sit below EMathError and EExternal; the conversion error does
     // not, so a handler for math errors never swallows it.
-    QCOMPARE(dynamic_cast<EMathError*>(fehler.get()) != nullptr, istMathe);
-    QCOMPARE(dynamic_cast<EExternal*>(fehler.get()) != nullptr, istMathe);
-    QVERIFY(dynamic_cast<std::exception*>(fehler.get()) != nullptr);
+    QCOMPARE(dynamic_cast<EMathError*>(failure.get()) != nullptr, isMathError);
+    QCOMPARE(dynamic_cast<EExternal*>(failure.get()) != nullptr, isMathError);
+    QVERIFY(dynamic_cast<std::exception*>(failure.get()) != nullptr);
 }
 
-void TstFaults::konvertierungsfehler_data() {
+void TestFaults::convertError_data() {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("meldung");
+    QTest::addColumn<QByteArray>("message");
 
     QTest::newRow("abc -> 'abc' ist ...")
         << QByteArray("abc") << QByteArray("'abc' ist kein gültiger Gleitkommawert");
@@ -74,37 +74,37 @@ void TstFaults::konvertierungsfehler_data() {
         << QByteArray("Zinsä") << QByteArray("'Zinsä' ist kein gültiger Gleitkommawert");
 }
 
-void TstFaults::konvertierungsfehler() {
+void TestFaults::convertError() {
     QFETCH(QByteArray, text);
-    QFETCH(QByteArray, meldung);
+    QFETCH(QByteArray, message);
 
-    QVERIFY_THROWS_EXCEPTION(EConvertError, KonvertierungsfehlerAusloesen(text.toStdString()));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, RaiseConvertError(text.toStdString()));
     try {
-        KonvertierungsfehlerAusloesen(text.toStdString());
+        RaiseConvertError(text.toStdString());
     } catch (const EConvertError& e) {
-        QCOMPARE(QByteArray::fromStdString(e.Message()), meldung);
+        QCOMPARE(QByteArray::fromStdString(e.Message()), message);
     }
 }
 
-void TstFaults::konvertierungsfehlerMitNul() {
+void TestFaults::convertErrorWithNul() {
     // The message holds the whole text as passed in, bytes after an embedded NUL included.
     const std::string text("1\0x", 3);
-    const EConvertError fehler(text, nullptr);
-    QCOMPARE(fehler.Message(), "'" + text + "' ist kein gültiger Gleitkommawert");
-    QCOMPARE(fehler.Message().size(), text.size() + 36);
+    const EConvertError failure(text, nullptr);
+    QCOMPARE(failure.Message(), "'" + text + "' ist kein gültiger Gleitkommawert");
+    QCOMPARE(failure.Message().size(), text.size() + 36);
 }
 
-void TstFaults::adresseDesAusloesers() {
-    const void* adresse = nullptr;
+void TestFaults::addressOfTheRaiser() {
+    const void* address = nullptr;
     try {
-        KonvertierungsfehlerAusloesen("abc");
+        RaiseConvertError("abc");
     } catch (const Exception& e) {
-        adresse = e.Address();
+        address = e.Address();
     }
     // The raising helper records where it was called from: code of this function.
-    QVERIFY(adresse != nullptr);
-    QVERIFY(adresse != reinterpret_cast<const void*>(&KonvertierungsfehlerAusloesen));
+    QVERIFY(address != nullptr);
+    QVERIFY(address != reinterpret_cast<const void*>(&RaiseConvertError));
 }
 
-QTEST_APPLESS_MAIN(TstFaults)
+QTEST_APPLESS_MAIN(TestFaults)
 #include "tst_faults.moc"

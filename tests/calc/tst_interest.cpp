@@ -15,242 +15,246 @@ namespace {
 
 #include "calc_expectations.inc"
 
-const char kTrennzeichen[] = {',', '.'};
+const char kSeparators[] = {',', '.'};
 
-enum class Richtung { Auf, Ab };
+enum class Direction { Forward, Backward };
 
-float Lesen(const QByteArray& text) {
-    const float wert = StoreSingle(ZahlAusText(text.toStdString()));
-    return wert;
+float Read(const QByteArray& text) {
+    const float value = StoreSingle(ZahlAusText(text.toStdString()));
+    return value;
 }
 
-float Zinseszins(Richtung richtung, float betrag, float zins, int32_t n) {
-    const Extended faktor = FaktorZinseszins(n, zins);
-    return richtung == Richtung::Auf ? Aufzinsen(faktor, betrag) : Abzinsen(faktor, betrag);
+float Compound(Direction direction, float amount, float rate, int32_t n) {
+    const Extended factor = FaktorZinseszins(n, rate);
+    return direction == Direction::Forward ? Aufzinsen(factor, amount) : Abzinsen(factor, amount);
 }
 
 // Row tag "A '1000' Z '5' n 10 -> 44CB9CA1 [,]".
-QByteArray Tag(Richtung r, const QByteArray& betrag, const QByteArray& zins, int n,
-               const QByteArray& erwartet, char sep) {
-    return (r == Richtung::Auf ? "A '" : "E '") + betrag + "' Z '" + zins + "' n " +
-           QByteArray::number(n) + " -> " + erwartet + " [" + sep + "]";
+QByteArray Tag(Direction r, const QByteArray& amount, const QByteArray& rate, int n,
+               const QByteArray& expected, char sep) {
+    return (r == Direction::Forward ? "A '" : "E '") + amount + "' Z '" + rate + "' n " +
+           QByteArray::number(n) + " -> " + expected + " [" + sep + "]";
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Richtung)
+Q_DECLARE_METATYPE(Direction)
 
-class TstInterest : public QObject {
+class TestInterest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void einfach_data();
-    void einfach();
-    void einfachFehler_data();
-    void einfachFehler();
-    void zinseszins_data();
-    void zinseszins();
-    void zinseszinsFehler_data();
-    void zinseszinsFehler();
-    void faktorEinsExakt_data();
-    void faktorEinsExakt();
-    void speichernDesTextes_data();
-    void speichernDesTextes();
+    void simple_data();
+    void simple();
+    void simpleFaults_data();
+    void simpleFaults();
+    void compound_data();
+    void compound();
+    void compoundFaults_data();
+    void compoundFaults();
+    void factorExactlyOne_data();
+    void factorExactlyOne();
+    void storedText_data();
+    void storedText();
 };
 
-void TstInterest::initTestCase() {
-    FpuInitialisieren();
+void TestInterest::initTestCase() {
+    FpuInitialize();
 }
 
-void TstInterest::einfach_data() {
+void TestInterest::simple_data() {
     QTest::addColumn<char>("sep");
-    QTest::addColumn<Richtung>("richtung");
-    QTest::addColumn<QByteArray>("betrag");
-    QTest::addColumn<QByteArray>("zins");
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<int>("n");
-    QTest::addColumn<QString>("faktor");
-    QTest::addColumn<QString>("ergebnis");
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("result");
 
-    for (char sep : kTrennzeichen)
-        for (const EinfachErwartung& e : kEinfachErwartungen) {
-            const QByteArray betrag = MitTrennzeichen(e.betrag, sep);
-            const QByteArray zins = MitTrennzeichen(e.zins, sep);
-            for (Richtung r : {Richtung::Auf, Richtung::Ab}) {
-                const char* ergebnis = r == Richtung::Auf ? e.auf : e.ab;
-                if (ergebnis[0] == 'E')
+    for (char sep : kSeparators)
+        for (const SimpleExpectation& e : kSimpleExpectations) {
+            const QByteArray amount = WithSeparator(e.amount, sep);
+            const QByteArray rate = WithSeparator(e.rate, sep);
+            for (Direction r : {Direction::Forward, Direction::Backward}) {
+                const char* result = r == Direction::Forward ? e.forward : e.backward;
+                if (result[0] == 'E')
                     continue; // a failure row
-                QTest::newRow(Tag(r, betrag, zins, e.laufzeit, ergebnis, sep).constData())
-                    << sep << r << betrag << zins << e.laufzeit << QString(e.faktor)
-                    << QString(ergebnis);
+                QTest::newRow(Tag(r, amount, rate, e.years, result, sep).constData())
+                    << sep << r << amount << rate << e.years << QString(e.factor)
+                    << QString(result);
             }
         }
 }
 
-void TstInterest::einfach() {
+void TestInterest::simple() {
     QFETCH(char, sep);
-    QFETCH(Richtung, richtung);
-    QFETCH(QByteArray, betrag);
-    QFETCH(QByteArray, zins);
+    QFETCH(Direction, direction);
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
     QFETCH(int, n);
-    QFETCH(QString, faktor);
-    QFETCH(QString, ergebnis);
+    QFETCH(QString, factor);
+    QFETCH(QString, result);
 
-    TrennzeichenWaechter trennzeichen(sep);
-    const float a = Lesen(betrag);
-    const float z = Lesen(zins);
+    SeparatorGuard separator(sep);
+    const float a = Read(amount);
+    const float z = Read(rate);
     const Extended f = FaktorEinfach(n, z);
-    QCOMPARE(ExtHex(f), faktor);
-    const float e = richtung == Richtung::Auf ? Aufzinsen(f, a) : Abzinsen(f, a);
-    QCOMPARE(SingleHex(e), ergebnis);
+    QCOMPARE(ExtHex(f), factor);
+    const float e = direction == Direction::Forward ? Aufzinsen(f, a) : Abzinsen(f, a);
+    QCOMPARE(SingleHex(e), result);
 }
 
-void TstInterest::einfachFehler_data() {
-    QTest::addColumn<Richtung>("richtung");
-    QTest::addColumn<QByteArray>("betrag");
-    QTest::addColumn<QByteArray>("zins");
+void TestInterest::simpleFaults_data() {
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<int>("n");
-    QTest::addColumn<Fehler>("fehler");
+    QTest::addColumn<Failure>("failure");
 
-    for (const EinfachErwartung& e : kEinfachErwartungen)
-        for (Richtung r : {Richtung::Auf, Richtung::Ab}) {
-            const char* ergebnis = r == Richtung::Auf ? e.auf : e.ab;
-            if (ergebnis[0] != 'E')
+    for (const SimpleExpectation& e : kSimpleExpectations)
+        for (Direction r : {Direction::Forward, Direction::Backward}) {
+            const char* result = r == Direction::Forward ? e.forward : e.backward;
+            if (result[0] != 'E')
                 continue;
-            QTest::newRow(Tag(r, e.betrag, e.zins, e.laufzeit, ergebnis, ',').constData())
-                << r << QByteArray(e.betrag) << QByteArray(e.zins) << e.laufzeit
-                << FehlerAusName(ergebnis);
+            QTest::newRow(Tag(r, e.amount, e.rate, e.years, result, ',').constData())
+                << r << QByteArray(e.amount) << QByteArray(e.rate) << e.years
+                << FailureFromName(result);
         }
 }
 
-void TstInterest::einfachFehler() {
-    QFETCH(Richtung, richtung);
-    QFETCH(QByteArray, betrag);
-    QFETCH(QByteArray, zins);
+void TestInterest::simpleFaults() {
+    QFETCH(Direction, direction);
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
     QFETCH(int, n);
-    QFETCH(Fehler, fehler);
+    QFETCH(Failure, failure);
 
-    TrennzeichenWaechter trennzeichen(',');
-    FpuWaechter waechter;
-    const float a = Lesen(betrag);
-    const Extended f = FaktorEinfach(n, Lesen(zins));
-    if (richtung == Richtung::Auf)
-        CALC_VERIFY_THROWS(fehler, Aufzinsen(f, a));
+    SeparatorGuard separator(',');
+    FpuGuard guard;
+    const float a = Read(amount);
+    const Extended f = FaktorEinfach(n, Read(rate));
+    if (direction == Direction::Forward)
+        CALC_VERIFY_THROWS(failure, Aufzinsen(f, a));
     else
-        CALC_VERIFY_THROWS(fehler, Abzinsen(f, a));
-    CALC_VERIFY_FPU_SAUBER();
+        CALC_VERIFY_THROWS(failure, Abzinsen(f, a));
+    VERIFY_FPU_CLEAN();
 }
 
-void TstInterest::zinseszins_data() {
+void TestInterest::compound_data() {
     QTest::addColumn<char>("sep");
-    QTest::addColumn<Richtung>("richtung");
-    QTest::addColumn<QByteArray>("betrag");
-    QTest::addColumn<QByteArray>("zins");
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<int>("n");
-    QTest::addColumn<QString>("ergebnis");
+    QTest::addColumn<QString>("result");
     QTest::addColumn<QByteArray>("text"); // empty: the cents rounding raises EInvalidOp
 
-    struct Beispiel {
-        Richtung richtung;
-        const char* betrag;
-        const char* zins;
+    struct Example {
+        Direction direction;
+        const char* amount;
+        const char* rate;
         int n;
-        const char* ergebnis;
+        const char* result;
         const char* text;
     };
-    const Beispiel beispiele[] = {
-        {Richtung::Auf, "1000", "5", 10, "44CB9CA1", "1628,89"},
-        {Richtung::Ab, "1628,89", "5", 10, "4479FFD2", "1000"},
-        {Richtung::Auf, "1000", "5", 1, "44834000", "1050"},
-        {Richtung::Auf, "1000", "5", 2, "4489D000", "1102,5"}, // 1102.5
-        {Richtung::Ab, "1000", "50", 1, "4426AAAB", "666,67"},
-        {Richtung::Ab, "1000", "5", 10, "44197A73", "613,91"},
-        {Richtung::Auf, "100", "3", 30, "4372B9EB", "242,73"},   // 242.7262420654296875
-        {Richtung::Auf, "1000", "-5", 10, "4415AF2A", "598,74"}, // 598.7369384765625
-        {Richtung::Auf, "1000", "5", 0, "447A0000", "1000"},
-        {Richtung::Auf, "1000", "0", 500, "447A0000", "1000"},
-        {Richtung::Auf, "1000", "-99,99999", 500, "00000000", "0"},
-        {Richtung::Ab, "0", "-99,99999", 500, "00000000", "0"},
-        {Richtung::Auf, "1", "100", 127, "7F000000", ""}, // 2^127
-        {Richtung::Auf, "1000", "10", 337, "5B9E1361", "8,89887073060782E16"},
-        {Richtung::Auf, "1000", "10", 338, "5BADE21E", ""}, // 97887578895679488
-        {Richtung::Auf, "1000", "10", 500, "66D27B22", ""}, // the single nearest 4.9698418E23
+    const Example examples[] = {
+        {Direction::Forward, "1000", "5", 10, "44CB9CA1", "1628,89"},
+        {Direction::Backward, "1628,89", "5", 10, "4479FFD2", "1000"},
+        {Direction::Forward, "1000", "5", 1, "44834000", "1050"},
+        {Direction::Forward, "1000", "5", 2, "4489D000", "1102,5"}, // 1102.5
+        {Direction::Backward, "1000", "50", 1, "4426AAAB", "666,67"},
+        {Direction::Backward, "1000", "5", 10, "44197A73", "613,91"},
+        {Direction::Forward, "100", "3", 30, "4372B9EB", "242,73"},   // 242.7262420654296875
+        {Direction::Forward, "1000", "-5", 10, "4415AF2A", "598,74"}, // 598.7369384765625
+        {Direction::Forward, "1000", "5", 0, "447A0000", "1000"},
+        {Direction::Forward, "1000", "0", 500, "447A0000", "1000"},
+        {Direction::Forward, "1000", "-99,99999", 500, "00000000", "0"},
+        {Direction::Backward, "0", "-99,99999", 500, "00000000", "0"},
+        {Direction::Forward, "1", "100", 127, "7F000000", ""}, // 2^127
+        {Direction::Forward, "1000", "10", 337, "5B9E1361", "8,89887073060782E16"},
+        {Direction::Forward, "1000", "10", 338, "5BADE21E", ""}, // 97887578895679488
+        {Direction::Forward, "1000", "10", 500, "66D27B22", ""}, // the single nearest 4.9698418E23
     };
-    for (char sep : kTrennzeichen)
-        for (const Beispiel& b : beispiele) {
-            const QByteArray betrag = MitTrennzeichen(b.betrag, sep);
-            const QByteArray zins = MitTrennzeichen(b.zins, sep);
-            const QByteArray text = MitTrennzeichen(b.text, sep);
+    for (char sep : kSeparators)
+        for (const Example& b : examples) {
+            const QByteArray amount = WithSeparator(b.amount, sep);
+            const QByteArray rate = WithSeparator(b.rate, sep);
+            const QByteArray text = WithSeparator(b.text, sep);
             QTest::newRow(
-                Tag(b.richtung, betrag, zins, b.n, QByteArray(b.ergebnis) + " '" + text + "'", sep)
+                Tag(b.direction, amount, rate, b.n, QByteArray(b.result) + " '" + text + "'", sep)
                     .constData())
-                << sep << b.richtung << betrag << zins << b.n << QString(b.ergebnis) << text;
+                << sep << b.direction << amount << rate << b.n << QString(b.result) << text;
         }
 }
 
-void TstInterest::zinseszins() {
+void TestInterest::compound() {
     QFETCH(char, sep);
-    QFETCH(Richtung, richtung);
-    QFETCH(QByteArray, betrag);
-    QFETCH(QByteArray, zins);
+    QFETCH(Direction, direction);
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
     QFETCH(int, n);
-    QFETCH(QString, ergebnis);
+    QFETCH(QString, result);
     QFETCH(QByteArray, text);
 
-    TrennzeichenWaechter trennzeichen(sep);
-    FpuWaechter waechter;
-    const float e = Zinseszins(richtung, Lesen(betrag), Lesen(zins), n);
-    QCOMPARE(SingleHex(e), ergebnis);
+    SeparatorGuard separator(sep);
+    FpuGuard guard;
+    const float e = Compound(direction, Read(amount), Read(rate), n);
+    QCOMPARE(SingleHex(e), result);
     if (text.isEmpty()) {
         QVERIFY_THROWS_EXCEPTION(EInvalidOp, BetragText(e));
-        CALC_VERIFY_FPU_SAUBER();
+        VERIFY_FPU_CLEAN();
     } else {
         QCOMPARE(QByteArray::fromStdString(BetragText(e)), text);
     }
 }
 
-void TstInterest::zinseszinsFehler_data() {
-    QTest::addColumn<Richtung>("richtung");
-    QTest::addColumn<QByteArray>("betrag");
-    QTest::addColumn<QByteArray>("zins");
+void TestInterest::compoundFaults_data() {
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<int>("n");
-    QTest::addColumn<Fehler>("fehler");
+    QTest::addColumn<Failure>("failure");
 
     // The logarithm comes before the multiplication by n, so it faults for n = 0 as well.
     QTest::newRow("Z -100 n 0 -> EZeroDivide (logarithm of 0)")
-        << Richtung::Auf << QByteArray("1000") << QByteArray("-100") << 0 << Fehler::ZeroDivide;
-    QTest::newRow("Z -100 n 10 -> EZeroDivide")
-        << Richtung::Ab << QByteArray("1000") << QByteArray("-100") << 10 << Fehler::ZeroDivide;
+        << Direction::Forward << QByteArray("1000") << QByteArray("-100") << 0
+        << Failure::ZeroDivide;
+    QTest::newRow("Z -100 n 10 -> EZeroDivide") << Direction::Backward << QByteArray("1000")
+                                                << QByteArray("-100") << 10 << Failure::ZeroDivide;
     QTest::newRow("Z -150 n 0 -> EInvalidOp (logarithm of -0.5)")
-        << Richtung::Auf << QByteArray("1000") << QByteArray("-150") << 0 << Fehler::InvalidOp;
-    QTest::newRow("Z -150 n 1 -> EInvalidOp")
-        << Richtung::Ab << QByteArray("1000") << QByteArray("-150") << 1 << Fehler::InvalidOp;
+        << Direction::Forward << QByteArray("1000") << QByteArray("-150") << 0
+        << Failure::InvalidOp;
+    QTest::newRow("Z -150 n 1 -> EInvalidOp") << Direction::Backward << QByteArray("1000")
+                                              << QByteArray("-150") << 1 << Failure::InvalidOp;
     QTest::newRow("Z 1E36 n 500 -> EOverflow inside the exponential")
-        << Richtung::Auf << QByteArray("1000") << QByteArray("1E36") << 500 << Fehler::Overflow;
+        << Direction::Forward << QByteArray("1000") << QByteArray("1E36") << 500
+        << Failure::Overflow;
     QTest::newRow("A 1 Z 100 n 128 -> EOverflow at the store (2^128)")
-        << Richtung::Auf << QByteArray("1") << QByteArray("100") << 128 << Fehler::Overflow;
+        << Direction::Forward << QByteArray("1") << QByteArray("100") << 128 << Failure::Overflow;
     QTest::newRow("E 1000 Z -99,99999 n 500 -> EOverflow at the store")
-        << Richtung::Ab << QByteArray("1000") << QByteArray("-99,99999") << 500 << Fehler::Overflow;
+        << Direction::Backward << QByteArray("1000") << QByteArray("-99,99999") << 500
+        << Failure::Overflow;
 }
 
-void TstInterest::zinseszinsFehler() {
-    QFETCH(Richtung, richtung);
-    QFETCH(QByteArray, betrag);
-    QFETCH(QByteArray, zins);
+void TestInterest::compoundFaults() {
+    QFETCH(Direction, direction);
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
     QFETCH(int, n);
-    QFETCH(Fehler, fehler);
+    QFETCH(Failure, failure);
 
-    TrennzeichenWaechter trennzeichen(',');
-    FpuWaechter waechter;
-    const float a = Lesen(betrag);
-    const float z = Lesen(zins);
-    CALC_VERIFY_THROWS(fehler, Zinseszins(richtung, a, z, n));
-    CALC_VERIFY_FPU_SAUBER();
+    SeparatorGuard separator(',');
+    FpuGuard guard;
+    const float a = Read(amount);
+    const float z = Read(rate);
+    CALC_VERIFY_THROWS(failure, Compound(direction, a, z, n));
+    VERIFY_FPU_CLEAN();
 }
 
-void TstInterest::faktorEinsExakt_data() {
+void TestInterest::factorExactlyOne_data() {
     QTest::addColumn<int>("n");
-    QTest::addColumn<quint32>("zins");
+    QTest::addColumn<quint32>("rate");
 
     QTest::newRow("n 0, Z 5 -> 1") << 0 << quint32(0x40A00000);
     QTest::newRow("n 0, Z -99.99999 -> 1") << 0 << BitsOfSingle(-99.99999f);
@@ -260,25 +264,25 @@ void TstInterest::faktorEinsExakt_data() {
     QTest::newRow("n 500, Z -0 -> 1") << 500 << quint32(0x80000000);
 }
 
-void TstInterest::faktorEinsExakt() {
+void TestInterest::factorExactlyOne() {
     QFETCH(int, n);
-    QFETCH(quint32, zins);
+    QFETCH(quint32, rate);
 
-    QCOMPARE(ExtHex(FaktorZinseszins(n, SingleFromBits(zins))), "3FFF:8000000000000000");
+    QCOMPARE(ExtHex(FaktorZinseszins(n, SingleFromBits(rate))), "3FFF:8000000000000000");
 }
 
-void TstInterest::speichernDesTextes_data() {
+void TestInterest::storedText_data() {
     QTest::addColumn<char>("sep");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("single"); // or the failure class
-    QTest::addColumn<QByteArray>("betragText");
+    QTest::addColumn<QByteArray>("amountText");
 
-    struct Zeile {
+    struct Row {
         const char* text;
         const char* single;
-        const char* betragText;
+        const char* amountText;
     };
-    const Zeile zeilen[] = {
+    const Row rows[] = {
         {"1234567,89", "4996B43F", "1234567,88"}, // 1234567.875, a cents tie to even
         {"12345678,91", "4B3C614F", "12345679"},
         {"16777217", "4B800000", "16777216"},
@@ -291,35 +295,35 @@ void TstInterest::speichernDesTextes_data() {
         {"-1E39", "EOverflow", ""},
         {"1E50", "EOverflow", ""},
     };
-    for (char sep : kTrennzeichen)
-        for (const Zeile& z : zeilen) {
-            const QByteArray text = MitTrennzeichen(z.text, sep);
-            const QByteArray betragText = MitTrennzeichen(z.betragText, sep);
+    for (char sep : kSeparators)
+        for (const Row& z : rows) {
+            const QByteArray text = WithSeparator(z.text, sep);
+            const QByteArray amountText = WithSeparator(z.amountText, sep);
             QTest::newRow(("'" + text + "' -> " + z.single + " [" + sep + "]").constData())
-                << sep << text << QString(z.single) << betragText;
+                << sep << text << QString(z.single) << amountText;
         }
 }
 
-void TstInterest::speichernDesTextes() {
+void TestInterest::storedText() {
     QFETCH(char, sep);
     QFETCH(QByteArray, text);
     QFETCH(QString, single);
-    QFETCH(QByteArray, betragText);
+    QFETCH(QByteArray, amountText);
 
-    TrennzeichenWaechter trennzeichen(sep);
-    FpuWaechter waechter;
+    SeparatorGuard separator(sep);
+    FpuGuard guard;
     if (single.startsWith('E')) {
         // The text converts (1E39 is a valid number); only the store overflows.
-        const Extended wert = ZahlAusText(text.toStdString());
-        CALC_VERIFY_THROWS(FehlerAusName(qPrintable(single)), StoreSingle(wert));
-        CALC_VERIFY_FPU_SAUBER();
+        const Extended value = ZahlAusText(text.toStdString());
+        CALC_VERIFY_THROWS(FailureFromName(qPrintable(single)), StoreSingle(value));
+        VERIFY_FPU_CLEAN();
         return;
     }
-    const float wert = Lesen(text);
-    QCOMPARE(SingleHex(wert), single);
-    if (!betragText.isEmpty())
-        QCOMPARE(QByteArray::fromStdString(BetragText(wert)), betragText);
+    const float value = Read(text);
+    QCOMPARE(SingleHex(value), single);
+    if (!amountText.isEmpty())
+        QCOMPARE(QByteArray::fromStdString(BetragText(value)), amountText);
 }
 
-QTEST_APPLESS_MAIN(TstInterest)
+QTEST_APPLESS_MAIN(TestInterest)
 #include "tst_interest.moc"

@@ -2,8 +2,8 @@
 
 #include "form_fixture.h"
 
-#include "calc/extended.h"
 #include "end_request.h"
+#include "x87/fpu.h"
 
 #include <functional>
 

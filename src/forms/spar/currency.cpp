@@ -5,7 +5,7 @@
 #include "forms/wechsel/wechselkurs.h"
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 
 void TSparbuch::RGWaehrungClick(QObject* /*Sender*/) {
     // Each capital is derived with simple interest from the other field, converted in extended
@@ -16,10 +16,10 @@ void TSparbuch::RGWaehrungClick(QObject* /*Sender*/) {
     case 0: { // DM: divide by the rate (Euro per DM)
         const float x = AnfangskapitalEinfach();
         float r = Wechselkurs->KursLesen();
-        EdAnfangskapital->SetText(Text(BetragText(x87::Div(x, r))));
+        EdAnfangskapital->SetText(Text(BetragText(checked::Div(x, r))));
         const float y = EndkapitalEinfach();
         r = Wechselkurs->KursLesen();
-        EdEndkapital->SetText(Text(BetragText(x87::Div(y, r))));
+        EdEndkapital->SetText(Text(BetragText(checked::Div(y, r))));
         LbDM1->SetCaption(QStringLiteral("DM"));
         LbDM2->SetCaption(QStringLiteral("DM"));
         break;
@@ -27,10 +27,10 @@ void TSparbuch::RGWaehrungClick(QObject* /*Sender*/) {
     case 1: { // Euro: multiply by the rate
         const float x = AnfangskapitalEinfach();
         float r = Wechselkurs->KursLesen();
-        EdAnfangskapital->SetText(Text(BetragText(x87::Mul(r, x))));
+        EdAnfangskapital->SetText(Text(BetragText(checked::Mul(r, x))));
         const float y = EndkapitalEinfach();
         r = Wechselkurs->KursLesen();
-        EdEndkapital->SetText(Text(BetragText(x87::Mul(r, y))));
+        EdEndkapital->SetText(Text(BetragText(checked::Mul(r, y))));
         LbDM1->SetCaption(QStringLiteral("Euro"));
         LbDM2->SetCaption(QStringLiteral("Euro"));
         break;

@@ -6,7 +6,7 @@
 #include "forms/text_bytes.h"
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 #include "calc/interest.h"
 
 bool TSparbuch::WertGueltig(const QString& text) {

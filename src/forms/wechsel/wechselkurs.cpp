@@ -5,7 +5,7 @@
 #include "forms/text_bytes.h"
 
 #include "calc/amount_text.h"
-#include "calc/fpu.h"
+#include "calc/checked_steps.h"
 
 TWechselkurs* Wechselkurs = nullptr;
 

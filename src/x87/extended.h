@@ -5,10 +5,14 @@
 // 64-bit significand with an explicit leading bit. On x86 it is long double, which has exactly
 // that layout. Where long double is another format (128-bit on ARM64), Extended is a class of
 // our own holding the same two fields; it converts exactly from integers and singles, compares
-// like a number, and has no arithmetic of its own: every computation goes through the checked
-// steps of calc/fpu.h. Tests and the generated power-of-ten table build exact values from their
+// like a number, and has no arithmetic of its own: every computation goes through the steps of
+// the unit (x87/fpu.h). Tests and the generated power-of-ten table build exact values from their
 // bit patterns through these helpers instead of through decimal literals, which the compiler
 // would round on its own terms.
+
+#if !defined(SPARBUCH_X87_INSIDE) && !defined(SPARBUCH_X87_BUILDING)
+#error "x87/extended.h is private to the x87 library: include x87/fpu.h"
+#endif
 
 #include <cfloat>
 #include <cstdint>
@@ -106,7 +110,7 @@ private:
 
 // -1, 0 or 1 as a is below, equal to or above b; 2 when either is a NaN or an encoding the unit
 // rejects (unordered). Zeros of both signs are equal.
-inline int ExtendedVergleich(Extended a, Extended b) {
+inline int ExtendedCompare(Extended a, Extended b) {
     const auto unordered = [](Extended x) {
         const unsigned biased = x.SignExponent() & 0x7FFFu;
         const bool leading = (x.Significand() >> 63) != 0;
@@ -139,23 +143,23 @@ inline int ExtendedVergleich(Extended a, Extended b) {
 }
 
 inline bool operator==(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) == 0;
+    return ExtendedCompare(a, b) == 0;
 }
 inline bool operator!=(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) != 0;
+    return ExtendedCompare(a, b) != 0;
 }
 inline bool operator<(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) == -1;
+    return ExtendedCompare(a, b) == -1;
 }
 inline bool operator>(Extended a, Extended b) {
-    return ExtendedVergleich(a, b) == 1;
+    return ExtendedCompare(a, b) == 1;
 }
 inline bool operator<=(Extended a, Extended b) {
-    const int v = ExtendedVergleich(a, b);
+    const int v = ExtendedCompare(a, b);
     return v == -1 || v == 0;
 }
 inline bool operator>=(Extended a, Extended b) {
-    const int v = ExtendedVergleich(a, b);
+    const int v = ExtendedCompare(a, b);
     return v == 1 || v == 0;
 }
 

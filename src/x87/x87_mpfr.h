@@ -1,7 +1,7 @@
 #pragma once
 // The raw x87 steps computed in software with GNU MPFR, for processors without the x87 unit.
 //
-// Same names, operands, results and status bits as calc/x87_asm.h. Every step rounds once to a
+// Same names, operands, results and status bits as x87/x87_asm.h. Every step rounds once to a
 // 64-bit significand in the extended exponent range with subnormals (MPFR precision 64, emin
 // -16444, emax 16384, mpfr_check_range and mpfr_subnormalize after the operation), under the
 // rounding and precision fields of an emulated control word; single stores round to 24 bits in
@@ -14,11 +14,15 @@
 // The state (control word, status, the MPFR variables kept alive at fixed precision) belongs to
 // the calling thread, as the unit's registers do. No step allocates memory.
 
+#if !defined(SPARBUCH_X87_INSIDE) && !defined(SPARBUCH_X87_BUILDING)
+#error "x87/x87_mpfr.h is private to the x87 library: include x87/fpu.h"
+#endif
+
 #include <cstdint>
 
-#include "calc/extended.h"
+#include "x87/extended.h"
 
-namespace x87::roh {
+namespace x87::raw {
 
 Extended Add(Extended a, Extended b, uint16_t& status);
 // a - b
@@ -57,4 +61,4 @@ void FnclexFldcw(uint16_t word);
 // The unit's reset: control word 0x037F, no flags.
 void Fninit();
 
-} // namespace x87::roh
+} // namespace x87::raw

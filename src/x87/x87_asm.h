@@ -11,8 +11,12 @@
 // stack-register rules demand.
 //
 // Status bits: 0 IE (invalid, also set with a stack fault), 1 DE, 2 ZE, 3 OE, 4 UE, 5 PE.
-// The checked layer (calc/fpu.h) turns IE, ZE and OE into exceptions; the scanner of
-// calc/amount_text.h uses these raw forms because its faults are suppressed.
+// The caller reads the flags: the program's checked steps turn IE, ZE and OE into exceptions; its
+// text scanner, whose faults are suppressed, uses these raw forms directly.
+
+#if !defined(SPARBUCH_X87_INSIDE) && !defined(SPARBUCH_X87_BUILDING)
+#error "x87/x87_asm.h is private to the x87 library: include x87/fpu.h"
+#endif
 
 #if !(defined(__x86_64__) || defined(__i386__))
 #error "The amount arithmetic computes with the x87 unit and needs an x86 processor."
@@ -23,9 +27,9 @@
 
 #include <cstdint>
 
-#include "calc/extended.h"
+#include "x87/extended.h"
 
-namespace x87::roh {
+namespace x87::raw {
 
 // a + b
 inline Extended Add(Extended a, Extended b, uint16_t& status) {
@@ -183,4 +187,4 @@ inline void FnclexFldcw(uint16_t word) {
     asm volatile("fnclex\n\tfldcw %0" : : "m"(word) : "memory");
 }
 
-} // namespace x87::roh
+} // namespace x87::raw
