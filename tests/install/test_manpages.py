@@ -28,6 +28,11 @@ SECTIONS = {
     "SEE ALSO": "SIEHE AUCH",
 }
 
+# The groff escapes the German pages write umlauts and sharp s with (lexgrog, which makes the
+# whatis entries, reads these).
+GROFF_CHARACTERS = {"\\(:a": "ä", "\\(:o": "ö", "\\(:u": "ü", "\\(:A": "Ä", "\\(:O": "Ö",
+                    "\\(:U": "Ü", "\\(ss": "ß"}
+
 failures = []
 
 
@@ -40,6 +45,8 @@ def check(name, ok, detail=""):
 def plain(text):
     """roff text as a reader sees it: escapes for characters resolved, font requests removed."""
     text = re.sub(r"\\\[u([0-9A-F]{4})\]", lambda m: chr(int(m.group(1), 16)), text)
+    for escape, character in GROFF_CHARACTERS.items():
+        text = text.replace(escape, character)
     text = text.replace("\\-", "-").replace("\\(lq", "\"").replace("\\(rq", "\"")
     text = text.replace("\\(Bq", "\"")
     text = re.sub(r"\\f[BIRP]", "", text)
