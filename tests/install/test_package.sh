@@ -92,8 +92,9 @@ expect "the changelog's latest entry ($latest) is not the package version $(fiel
 
 # The debug symbols of the shipped program, found by its build ID.
 id=$(readelf -Wn "$bin" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p')
+[ -z "$ddeb" ] || dpkg-deb --contents "$ddeb" >"$work/dbgsym.txt"
 if [ -n "$id" ] && [ -n "$ddeb" ] &&
-   dpkg-deb --contents "$ddeb" | grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"; then
+   grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" "$work/dbgsym.txt"; then
   pass
 else
   fail "the dbgsym package has no debug file for build ID '$id'"
