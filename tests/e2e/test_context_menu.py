@@ -8,12 +8,21 @@ Debian ships in qt6-translations-l10n): the full edit menu in the amount field, 
 entries that change nothing in the term field. A program that loads no translation shows
 "Undo", "Cut", "Ctrl+X", ... and fails every menu check.
 
+Without Qt's translation file the program runs as before, with Qt's English texts: a copy of the
+program whose qt.conf points Qt's translations to a folder that does not exist starts without
+any box and shows the English menu.
+
 Qt leaves popup menus out of the application's accessible tree; a menu is found, as a screen
 reader finds it, by the event that announces it showing. The listener is registered before the
 program starts, so the program knows of it from the beginning (see a11y.py).
 
 Run by run.py: run.py test_context_menu.py PATH-TO-SPARBUCH
 """
+
+import os
+import shutil
+import sysconfig
+import tempfile
 
 import a11y
 import form as savings_form
@@ -41,6 +50,15 @@ EXPECTED = [
 
 # What the same menus show without the German translations.
 ENGLISH = ("Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All", "Ctrl", "Shift")
+UNTRANSLATED = ("Anfangskapital", [
+    ("Undo", "Ctrl+Z"),
+    ("Redo", "Ctrl+Shift+Z"),
+    ("Cut", "Ctrl+X"),
+    ("Copy", "Ctrl+C"),
+    ("Paste", "Ctrl+V"),
+    ("Delete", ""),
+    ("Select All", "Ctrl+A"),
+])
 
 
 class MenuWatch:
@@ -78,6 +96,30 @@ def run(checks, desktop, executable):
             if checks.failed:
                 checks.note(program.output())
                 return
+    program.close()
+    with checks.check("the program ends on its close request"):
+        expect(program.wait_exit(savings_form.STEP_TIMEOUT) == 0, "no exit code 0")
+    without_translations(checks, desktop, executable, watch)
+
+
+def without_translations(checks, desktop, executable, watch):
+    with tempfile.TemporaryDirectory(prefix="sparbuch-untranslated-") as folder:
+        copy = os.path.join(folder, os.path.basename(executable))
+        shutil.copy2(executable, copy)
+        # A qt.conf beside the program replaces Qt's paths: the plugins stay where they are.
+        plugins = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/qt6/plugins"
+        with open(os.path.join(folder, "qt.conf"), "w", encoding="utf-8") as conf:
+            conf.write(f"[Paths]\nPrefix=/usr\nPlugins={plugins}\n"
+                       f"Translations={folder}/no-translations\n")
+        program, form = savings_form.start(checks, desktop, copy, "without translations: ",
+                                           "untranslated.log")
+        if form is None:
+            return
+        field, entries = UNTRANSLATED
+        with checks.check("without translations: the menu shows Qt's English texts"):
+            check_menu(form, watch, field, right_button, entries, english_expected=True)
+        if checks.failed:
+            checks.note(program.output())
 
 
 def click(form, field, button):
@@ -110,7 +152,7 @@ def entries_of(menu):
     return shown
 
 
-def check_menu(form, watch, field, opener, expected):
+def check_menu(form, watch, field, opener, expected, english_expected=False):
     main = form.program.window
     expect(set(form.program.visible_windows()) == {main},
            "another window is open before the field's menu is asked for")
@@ -123,7 +165,8 @@ def check_menu(form, watch, field, opener, expected):
         shown = entries_of(opened[0])
         english = [word for word in ENGLISH
                    if any(word in text for entry in shown for text in entry)]
-        expect(not english, f"English words in the menu: {english!r}; shown {shown!r}")
+        expect(english_expected or not english,
+               f"English words in the menu: {english!r}; shown {shown!r}")
         expect_equal(shown, expected, f"the entries of the menu of {field}")
     finally:
         form.program.key("Escape")
