@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # `make test-arm64`: the ARM64 check. Sets up the cross-build (this adds the arm64 architecture
 # to dpkg and installs the cross compiler, the arm64 MPFR and Qt, and qemu-user), writes the
-# answers of the differential cases on the x87 unit, cross-builds the number library's tests, the
-# differential checker and the program, runs the tests and the check under qemu-user, and
-# cross-builds the arm64 Debian packages from the source package (debian/) in build/arm64-package.
+# answers of the differential cases on the x87 unit, cross-builds the number library's tests and
+# the differential checker, runs the tests and the check under qemu-user, and cross-builds the
+# program as the arm64 Debian packages from the source package (debian/) in build/arm64-package.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,7 +32,7 @@ if [ ! -f build/arm64/CMakeCache.txt ]; then
 fi
 calc_tests=(tst_calc_faults_portable tst_calc_fpu_portable tst_calc_decimal_scaling_portable
             tst_calc_amount_text_portable tst_calc_interest_portable)
-cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable Sparbuch
+cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable
 
 echo "== arm64 calc tests under qemu-user"
 (cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_calc_.*_portable$')
