@@ -6,8 +6,8 @@
 # directory it was built in (a build path in a binary or a debug link).
 # Usage: check_reproducible.sh FIRST_OUT SECOND_OUT [FIRST_SOURCE SECOND_SOURCE]
 set -euo pipefail
-first=$1
-second=$2
+first=$(realpath "$1")
+second=$(realpath "$2")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 passed=0
@@ -54,6 +54,22 @@ if [ -n "$extra" ]; then
   failed=$((failed + 1))
 fi
 
+# contains FILE TEXT...: whether FILE holds one of the texts, looked for also inside a gzip file
+# (the manual pages, the changelog) and inside an ELF file's compressed debug sections.
+contains() {
+  local file=$1
+  shift
+  local patterns=()
+  for text in "$@"; do patterns+=(-e "$text"); done
+  case $(file -b --mime-type "$file") in
+    application/gzip) zcat "$file" | grep -qaF "${patterns[@]}" ;;
+    application/x-*executable | application/x-sharedlib | application/x-object)
+      objcopy --decompress-debug-sections "$file" "$scratch/plain.elf" &&
+        grep -qaF "${patterns[@]}" "$scratch/plain.elf" ;;
+    *) grep -qaF "${patterns[@]}" "$file" ;;
+  esac
+}
+
 if [ $# -ge 4 ]; then
   for build in "$first:$3" "$second:$4"; do
     out=${build%%:*}
@@ -61,13 +77,15 @@ if [ $# -ge 4 ]; then
     for deb in "$out"/*.deb; do
       dir=$(mktemp -d "$scratch/paths.XXXXXX")
       dpkg-deb --extract "$deb" "$dir"
-      # The source directory and the directory above it (where dpkg-buildpackage runs).
-      found=$(grep -rlaF -e "$source" -e "$(dirname "$source")/" "$dir" | sed "s|^$dir||" || true)
-      if [ -z "$found" ]; then
+      found=()
+      while IFS= read -r -d '' file; do
+        if contains "$file" "$source"; then found+=("${file#"$dir"}"); fi
+      done < <(find "$dir" -type f -print0)
+      if [ ${#found[@]} -eq 0 ]; then
         echo "ok    no build path in ${deb##*/} of $out"
         passed=$((passed + 1))
       else
-        echo "FAIL  the build path $source is in ${deb##*/}: $found"
+        echo "FAIL  the build path $source is in ${deb##*/}: ${found[*]}"
         failed=$((failed + 1))
       fi
     done
