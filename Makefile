@@ -1,12 +1,17 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test test-arm64 bench format format-check coverage
+.PHONY: run test test-package test-arm64 bench format format-check coverage
 
 run:
 	bash scripts/run.sh
 
 test:
 	bash scripts/test.sh
+
+# The Debian source package: two builds compared bit for bit, lintian, the autopkgtest installed
+# on this machine (autopkgtest's null runner). Installs the packaging tools and build dependencies.
+test-package:
+	bash scripts/test-package.sh
 
 # The ARM64 check: adds the arm64 architecture to dpkg and installs the cross tools (only here).
 test-arm64:

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
-  fonts-dejavu-core fonts-liberation2 locales
+  fonts-dejavu-core fonts-liberation2 locales qt6-translations-l10n
   xvfb xauth x11-utils xdotool libxdamage1
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   orca

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QSessionManager>
+#include <QTranslator>
 #include <QWidget>
 #include <stdexcept>
 
@@ -52,6 +55,17 @@ QIcon MainIcon() {
     return icon;
 }
 
+// Qt's own texts (the edit menus and their shortcut names, standard buttons) follow a German
+// desktop like every text of the program. Without Qt's translation file they stay as Qt has them.
+void InstallQtTranslations(QTranslator& translator) {
+    const QLocale locale;
+    if (locale.language() != QLocale::German)
+        return;
+    if (translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
 void AgreeToSessionEnd(QGuiApplication& app) {
 #if QT_CONFIG(sessionmanager)
     // Nothing is kept and nothing is asked: the program agrees to log-out and shut-down by not
@@ -88,6 +102,8 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
     SparbuchApplication app(argc, argv);
     platformStart.Release();
+    QTranslator qtTranslations;
+    InstallQtTranslations(qtTranslations);
     std::vector<QPointer<QWidget>> created;
     try {
         SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

@@ -19,6 +19,8 @@ check /usr/bin/Sparbuch
 check /usr/bin/sparbuch-headless
 check /usr/share/man/man1/Sparbuch.1.gz
 check /usr/share/man/man1/sparbuch-headless.1.gz
+check /usr/share/man/de/man1/Sparbuch.1.gz
+check /usr/share/man/de/man1/sparbuch-headless.1.gz
 check /usr/share/doc/sparbuch/copyright
 check /usr/share/doc/sparbuch/changelog.gz
 check /usr/share/applications/de.sparbuch.Sparbuch.desktop

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a built tree, as a packager does (cpack -G DEB), into a scratch
-# directory, and checks it: lintian reports no error and no warning; the control fields name the
-# computed library dependencies, Qt's platform plugins and the font; the description has an
-# extended part; the program is stripped and hardened, its debug symbols are in the -dbgsym
-# package under its build ID; the manual pages, the copyright file and the changelog are where
-# Debian looks for them, and the changelog's latest entry is the package's version.
-# Usage: test_package.sh BUILD_DIR SOURCE_DIR
+# Checks the packages of one build of the Debian source package (debian/), given by its .changes
+# file: lintian reports no error and no warning on the source package, the .changes and every
+# binary package (pedantic and informational tags are shown for the record); the control fields
+# name the computed library dependencies, Qt's platform plugins and German translations and the
+# font; the description has an extended part; the program is stripped and hardened, its debug
+# symbols are in the -dbgsym package under its build ID; the manual pages in English and German,
+# the copyright file and the changelog are where Debian looks for them, and the changelog's latest
+# entry is the package's version.
+# Usage: test_package.sh CHANGES SOURCE_DIR
 set -euo pipefail
-build=$1
+changes=$1
 source=$2
+out=$(dirname "$changes")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,20 +25,23 @@ expect() { # expect WHAT-FAILED COMMAND...: counts the command's result
   if "$@"; then pass; else fail "$what"; fi
 }
 
-if ! cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAIL: cpack could not make the package"
-  exit 1
-fi
-deb=$(find "$work/out" -maxdepth 1 -name 'sparbuch_*.deb')
-ddeb=$(find "$work/out" -maxdepth 1 -name 'sparbuch-dbgsym_*.ddeb')
-[ -n "$deb" ] || { echo "FAIL: no sparbuch_*.deb"; ls "$work/out"; exit 1; }
-expect "no sparbuch-dbgsym_*.ddeb with the debug symbols" test -n "$ddeb"
+[ -f "$changes" ] || { echo "FAIL: no $changes"; exit 1; }
+arch=$(sed -n 's/^Architecture: //p' "$changes" | tr ' ' '\n' | grep -vx -e source -e all | head -n 1)
+deb=$(find "$out" -maxdepth 1 -name "sparbuch_*_$arch.deb")
+ddeb=$(find "$out" -maxdepth 1 -name "sparbuch-dbgsym_*_$arch.deb")
+[ -n "$deb" ] || { echo "FAIL: no sparbuch_*_$arch.deb"; ls "$out"; exit 1; }
+expect "no sparbuch-dbgsym_*_$arch.deb with the debug symbols" test -n "$ddeb"
+expect "the .changes does not list the source package" grep -q '^Architecture:.*\bsource\b' "$changes"
+for listed in "$deb" "$ddeb"; do
+  expect "the .changes does not list ${listed##*/}" grep -qF " ${listed##*/}" "$changes"
+done
 
-# lintian: every E: and W: line fails the test (I: and N: lines are information). Its exit code
-# is 0 when clean, 2 when a tag of those levels shows, anything else when it could not run.
+# lintian on the .changes checks it, the source package and every binary package it lists. Every
+# E: and W: line fails the test (I:, P: and N: lines are shown for the record). Its exit code is 0
+# when clean, 2 when a tag of those levels shows, anything else when it could not run.
 status=0
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 "$changes" \
+  >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 if [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$work/lintian.log"; then
   pass
@@ -46,7 +52,7 @@ fi
 field() { dpkg-deb --field "$deb" "$1"; }
 # Package names of a relation field, one a line, without versions.
 names() { field "$1" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ (].*//'; }
-for needed in qt6-qpa-plugins fonts-liberation2 \
+for needed in qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 \
               libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   expect "Depends lacks $needed: $(field Depends)" grep -qx "$needed" <(names Depends)
 done
@@ -65,14 +71,18 @@ else
 fi
 expect "usr/bin/sparbuch-headless missing" test -x "$root/usr/bin/sparbuch-headless"
 for page in Sparbuch sparbuch-headless; do
-  gz=$root/usr/share/man/man1/$page.1.gz
   title=$(echo "$page" | tr '[:lower:]' '[:upper:]' | sed 's/-/\\\\-/')
-  if gzip -t "$gz" 2>/dev/null && zcat "$gz" | grep -q "^\.TH $title 1 "; then
-    pass
-  else
-    fail "no manual page $page(1)"
-  fi
+  for dir in man1 de/man1; do
+    gz=$root/usr/share/man/$dir/$page.1.gz
+    if gzip -t "$gz" 2>/dev/null && zcat "$gz" | grep -q "^\.TH $title 1 "; then
+      pass
+    else
+      fail "no manual page $page(1) in usr/share/man/$dir"
+    fi
+  done
 done
+expect "the German page of Sparbuch is not German" \
+  grep -q '^\.SH BESCHREIBUNG' <(zcat "$root/usr/share/man/de/man1/Sparbuch.1.gz")
 doc=$root/usr/share/doc/sparbuch
 format='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
 expect "copyright is not in the machine-readable format" grep -qx "$format" <(head -n 1 "$doc/copyright")
@@ -82,8 +92,9 @@ expect "the changelog's latest entry ($latest) is not the package version $(fiel
 
 # The debug symbols of the shipped program, found by its build ID.
 id=$(readelf -Wn "$bin" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p')
+[ -z "$ddeb" ] || dpkg-deb --contents "$ddeb" >"$work/dbgsym.txt"
 if [ -n "$id" ] && [ -n "$ddeb" ] &&
-   dpkg-deb --contents "$ddeb" | grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"; then
+   grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" "$work/dbgsym.txt"; then
   pass
 else
   fail "the dbgsym package has no debug file for build ID '$id'"
