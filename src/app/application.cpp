@@ -103,7 +103,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         for (const FormFactory& factory : forms) {
             QWidget* form = factory();
             if (!form)
-                throw std::logic_error(kFormularNichtErzeugt);
+                throw std::logic_error(kFormNotCreated);
             created.emplace_back(form);
         }
     } catch (...) {

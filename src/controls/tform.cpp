@@ -134,7 +134,7 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
     if (isVisible() || modalLoop_)
-        throw std::logic_error(kSichtbaresFensterNichtModal);
+        throw std::logic_error(kVisibleFormNotModal);
     ModalReturn previous;
 
     modalResult_ = mrNone;
