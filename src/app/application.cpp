@@ -10,6 +10,7 @@
 
 #include "app/error_box.h"
 #include "app/fatal_error.h"
+#include "app/lost_display.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
@@ -113,10 +114,14 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     }
 
     if (!created.empty() && created.front()) {
+        // From here on a lost display ends the program with one line and exit code 1.
+        LostDisplayWatch lostDisplay(created.front(), ApplicationTitle().toStdString());
         // Linux starts a program with no show request (no maximised or minimised start), so
         // the main form opens in the state and at the place its design gives.
         created.front()->show();
         app.exec();
+        // The exit sequence destroys the main window itself.
+        lostDisplay.Disarm();
     }
     EndForms(created);
     return 0;
