@@ -1,9 +1,9 @@
 """A program that loses its display ends at once, with one line and exit code 1: when another
 client destroys the savings form's window (XDestroyWindow, as `xdotool windowclose` does), also
 while the rate dialog's modal loop runs, and when the X server goes away. The program's own end
-destroys that window too, and must not count: the close request ends it with exit code 0 and
-nothing written. Each row runs a program of its own; the X server's end comes last, since it ends
-the desktop.
+destroys that window too, and the program destroys each box it closes: neither counts, and the
+close request ends it with exit code 0 and nothing written. Each row runs a program of its own;
+the X server's end comes last, since it ends the desktop.
 
 Run by run.py: run.py test_lost_display.py PATH-TO-SPARBUCH
 """
@@ -36,6 +36,25 @@ def destroy_window_in_dialog(desktop, program):
     destroy_window(desktop, program)
 
 
+def shown(program, title):
+    return title in program.visible_windows().values()
+
+
+def box_then_close_request(desktop, program):
+    # In the rate dialog, Backspace over the selected "0,50" shows "Ungültiger Wert!" ("Fehler");
+    # Return answers it and the program destroys the box.
+    program.key("alt+w")
+    expect(harness.wait_until(lambda: shown(program, "Wechselkurs"), harness.WINDOW_TIMEOUT),
+           "the rate dialog does not open")
+    program.key("BackSpace")
+    expect(harness.wait_until(lambda: shown(program, "Fehler"), harness.WINDOW_TIMEOUT),
+           "no box for the emptied rate")
+    program.key("Return")
+    expect(harness.wait_until(lambda: not shown(program, "Fehler"), harness.WINDOW_TIMEOUT),
+           "the box does not close")
+    close_request(desktop, program)
+
+
 def end_x_server(desktop, program):
     desktop.end_x_server()
 
@@ -43,6 +62,7 @@ def end_x_server(desktop, program):
 ROWS = [
     # (what happens, how, exit code, everything the program writes)
     ("the close request", close_request, 0, ""),
+    ("a box comes and goes, then the close request", box_then_close_request, 0, ""),
     ("another client destroys the savings form's window", destroy_window, 1, WINDOW_DESTROYED),
     ("another client destroys it while the rate dialog's modal loop runs",
      destroy_window_in_dialog, 1, WINDOW_DESTROYED),
