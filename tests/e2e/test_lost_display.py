@@ -14,8 +14,8 @@ from report import expect, expect_equal
 
 DESKTOP = {"accessibility": False}
 EXIT_TIMEOUT = 10.0
-WINDOW_DESTROYED = "Sparbuch: Beendet, weil das Hauptfenster von einem anderen Programm zerstört " \
-                   "wurde.\n"
+WINDOW_DESTROYED = ("Sparbuch: Beendet, weil das Hauptfenster von einem anderen Programm "
+                    "zerstört wurde.\n")
 CONNECTION_BROKEN = "Sparbuch: Beendet, weil die Verbindung zur Anzeige abgebrochen ist.\n"
 
 

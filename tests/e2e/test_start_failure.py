@@ -93,8 +93,9 @@ def start(executable, settings, scratch, index):
         resource.setrlimit(resource.RLIMIT_CORE,
                            (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
-    result = subprocess.run([os.path.abspath(executable)], env=env, cwd=folder, stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=START_TIMEOUT, preexec_fn=allow_core)
+    result = subprocess.run([os.path.abspath(executable)], env=env, cwd=folder,
+                            stdin=subprocess.DEVNULL, capture_output=True, timeout=START_TIMEOUT,
+                            preexec_fn=allow_core)
     return result, glob.glob(os.path.join(folder, "core*"))
 
 

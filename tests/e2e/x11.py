@@ -14,6 +14,8 @@ Contract:
   UTF-8 _NET_WM_NAME.
 - `Connection.destroy_window(window)` destroys a window of another client, as
   `xdotool windowclose` does (XDestroyWindow); False when the server reports an error.
+- `Connection.input_free()` is True when no other client holds the keyboard or the pointer
+  grabbed (a window manager does while it moves a window): it takes both grabs and lets go.
 - `Connection.set_auto_repeat(enabled)` switches the server's key auto-repeat on or off for every
   client; False when the server refuses. A key held down through XTEST repeats like a real one,
   which a test that holds a key while it looks at the program does not want.
@@ -127,6 +129,13 @@ _xlib.XGetWindowProperty.argtypes = [
 _xlib.XGetAtomName.argtypes = [ctypes.c_void_p, Atom]
 _xlib.XGetAtomName.restype = ctypes.c_void_p
 _xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, Window]
+_xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_int, ctypes.c_ulong]
+_xlib.XGrabPointer.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_int, ctypes.c_int, Window, ctypes.c_ulong,
+                               ctypes.c_ulong]
+_xlib.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_xlib.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _xlib.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
 _xlib.XSetErrorHandler.restype = ctypes.c_void_p
 _xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
@@ -282,6 +291,17 @@ class Connection:
     def net_name(self, window):
         value = self.property(window, "_NET_WM_NAME")
         return value.decode(errors="replace") if isinstance(value, bytes) else None
+
+    def input_free(self):
+        grab_success, grab_mode_async, current_time = 0, 1, 0
+        keyboard = _xlib.XGrabKeyboard(self._dpy, self.root, False, grab_mode_async,
+                                       grab_mode_async, current_time)
+        pointer = _xlib.XGrabPointer(self._dpy, self.root, False, 0, grab_mode_async,
+                                     grab_mode_async, 0, 0, current_time)
+        _xlib.XUngrabKeyboard(self._dpy, current_time)
+        _xlib.XUngrabPointer(self._dpy, current_time)
+        self.sync()
+        return keyboard == grab_success and pointer == grab_success
 
     def destroy_window(self, window):
         self.sync()

@@ -27,7 +27,6 @@ import os
 import select
 import shutil
 import signal
-import socket
 import stat
 import subprocess
 import sys
@@ -130,6 +129,22 @@ def socket_inodes(pids):
         except OSError:
             continue
     return inodes
+
+
+def listening_on(port):
+    """The processes with a TCP socket listening on `port` (IPv4 or IPv6)."""
+    inodes = set()
+    for table in ("tcp", "tcp6"):
+        with open(f"/proc/net/{table}") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if int(fields[1].split(":")[1], 16) == port and fields[3] == "0A":
+                    inodes.add(int(fields[9]))
+    owners = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and socket_inodes([int(entry)]) & inodes:
+            owners.append(int(entry))
+    return owners
 
 
 def decode_address(hex_address):
@@ -317,9 +332,12 @@ class ServedRun:
         if directory_removed:
             check(f"{how}: the private directory is removed",
                   not os.path.exists(self.private_dir))
-        with socket.socket() as probe:
-            closed = probe.connect_ex(("127.0.0.1", self.port)) != 0
-        check(f"{how}: nothing listens on the VNC port any more", closed)
+        # Another desktop on this machine may take the display number, and so the port, once it
+        # is free: only a listener of this run counts.
+        run = ours | set(self.processes())
+        listeners = [pid for pid in listening_on(self.port) if pid in run]
+        check(f"{how}: nothing of the run listens on the VNC port any more", not listeners,
+              str([command_line(p) for p in listeners]))
 
 
 def test_served_run(runtime):
@@ -337,6 +355,11 @@ def test_served_run(runtime):
               private(run.xauthority, 0o600))
         refused = x_tool(run.display, os.devnull, "xwininfo", "-root")
         check("the X display refuses a client without the cookie", refused.returncode != 0)
+        # A process that left the tree (a daemon, such as a D-Bus launcher the program started)
+        # would escape the parent-death signals.
+        escaped = sorted(set(run.processes()) - set(process_tree(run.proc.pid)))
+        check("every process of the run stays below the script", not escaped,
+              str([command_line(p) for p in escaped]))
 
         # Every process of the run: the script, Xvnc, the program.
         sockets = bound_sockets(socket_inodes(run.tree))
@@ -387,6 +410,19 @@ for window in {run.windows!r}:
 connection.sync()
 """
     subprocess.run([sys.executable, "-c", code], capture_output=True, timeout=20)
+
+
+def input_free(run):
+    # In a child process, as close_window.
+    code = f"""
+import sys
+sys.path.insert(0, {E2E_DIR!r})
+import x11
+with x11.Connection({run.display!r}, {run.xauthority!r}) as connection:
+    sys.exit(0 if connection.input_free() else 1)
+"""
+    return subprocess.run([sys.executable, "-c", code], capture_output=True,
+                          timeout=20).returncode == 0
 
 
 def group_term_then_kill(run):
@@ -502,9 +538,11 @@ def test_window_manager(runtime):
             x_tool(run.display, run.xauthority, "xdotool", "mousemove_relative",
                    str(step[0] // 4), str(step[1] // 4))
         x_tool(run.display, run.xauthority, "xdotool", "mouseup", "1")
-        moved = wait_until(lambda: client_position(run, window) == (x + step[0], y + step[1]),
-                           START_TIMEOUT)
-        check("dragging the title bar moves the window", moved,
+        # The move ends when the window manager lets go of the pointer and the keyboard.
+        ended = wait_until(lambda: input_free(run), START_TIMEOUT)
+        check("the window manager ends the move on the release", ended)
+        check("dragging the title bar moves the window",
+              client_position(run, window) == (x + step[0], y + step[1]),
               f"from {(x, y)} to {client_position(run, window)}, dragged by {step}")
 
         x_tool(run.display, run.xauthority, "xdotool", "windowactivate", "--sync", window,
