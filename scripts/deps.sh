@@ -12,7 +12,7 @@ packages=(
   orca
   clang libclang-rt-14-dev llvm-14 clang-format
   appstream desktop-file-utils
-  tigervnc-standalone-server tigervnc-tools python3-cryptography
+  tigervnc-standalone-server tigervnc-tools python3-cryptography openbox
   dpkg-dev lintian
   libmpfr-dev
 )

@@ -13,6 +13,7 @@
 
 #include "app/error_box.h"
 #include "app/fatal_error.h"
+#include "app/lost_display.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
@@ -119,7 +120,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         for (const FormFactory& factory : forms) {
             QWidget* form = factory();
             if (!form)
-                throw std::logic_error(kFormularNichtErzeugt);
+                throw std::logic_error(kFormNotCreated);
             created.emplace_back(form);
         }
     } catch (...) {
@@ -129,10 +130,14 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     }
 
     if (!created.empty() && created.front()) {
+        // From here on a lost display ends the program with one line and exit code 1.
+        LostDisplayWatch lostDisplay(created.front(), ApplicationTitle().toStdString());
         // Linux starts a program with no show request (no maximised or minimised start), so
         // the main form opens in the state and at the place its design gives.
         created.front()->show();
         app.exec();
+        // The exit sequence destroys the main window itself.
+        lostDisplay.Disarm();
     }
     EndForms(created);
     return 0;

@@ -6,7 +6,7 @@
 // (TitleFromFileName of the executable's path, kept as ApplicationTitle), the window icon
 // MAINICON, the desktop file name "de.sparbuch.Sparbuch" and the failure reporter (ReportFailure);
 // then the forms are created in the order given. With no display to open, the application object
-// cannot be made: one line on standard error says what is missing, and the exit code is 1
+// cannot be made: one line on standard error names the cause, and the exit code is 1
 // (PlatformStartGuard). The first is the main form; later ones stay
 // hidden until the program shows them. A failure anywhere in this (after the application object
 // exists) shows the fatal error box, hides and destroys the forms made so far and gives 1.
@@ -20,7 +20,9 @@
 // and RunApplication gives 0. With no form at all the loop does not run.
 //
 // While running, the application re-reads the decimal separator on QEvent::LocaleChange, and agrees
-// to the end of the desktop session without questions.
+// to the end of the desktop session without questions. Should it lose its display (the X server
+// goes away, or another program destroys the main form's window), it ends at once with one line
+// on standard error and exit code 1 (LostDisplayWatch).
 
 #include <functional>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "texts/user_texts.h"
 
 void ShowFailure(const std::string& message) {
-    MessageBox(QString::fromStdString(FehlerboxText(message)), ApplicationTitle(),
+    MessageBox(QString::fromStdString(ErrorBoxText(message)), ApplicationTitle(),
                QMessageBox::Critical);
 }
 
@@ -16,7 +16,6 @@ void ReportFailure(QObject* /*sender*/) {
     CancelMode();
     // The message is taken out first, so that no failure object stays referenced by a catch block
     // across the box's message loop.
-    const std::string message =
-        Fehlermeldung(std::current_exception()).value_or(kUnbekannterFehler);
+    const std::string message = FailureMessage(std::current_exception()).value_or(kUnknownFailure);
     ShowFailure(message);
 }

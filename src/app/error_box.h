@@ -15,13 +15,13 @@ class QObject;
 
 // The failure reporter. Call it inside a catch block: it shows the exception being handled.
 // Ends any mouse capture first (CancelMode), so a held button neither clicks nor repeats after
-// the box, then shows the failure's message (Fehlermeldung: what() of a std::exception, which is
-// an Exception's message) and kUnbekannterFehler for anything else (also when no exception is
+// the box, then shows the failure's message (FailureMessage: what() of a std::exception, which is
+// an Exception's message) and kUnknownFailure for anything else (also when no exception is
 // being handled). sender, the control whose dispatch caught the failure, does not change what is
 // shown.
 void ReportFailure(QObject* sender);
 
-// The error box: text FehlerboxText(message) (a full stop appended after a letter, digit and the
+// The error box: text ErrorBoxText(message) (a full stop appended after a letter, digit and the
 // like), caption the application title (ApplicationTitle()), the critical icon and one OK button,
 // shown through MessageBox.
 void ShowFailure(const std::string& message);

@@ -39,13 +39,12 @@ std::string Demangled(const char* mangled) {
 
 void ShowFatalBox(const std::string& className, const void* address, const std::string& message) {
     const ModuleLocation location = ModuleOf(address);
-    const std::string text =
-        FatalerFehlerText(className, location.module, location.offset, message);
+    const std::string text = FatalErrorText(className, location.module, location.offset, message);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", kAnwendungsfehler, text.c_str());
+        std::fprintf(stderr, "%s: %s\n", kFatalErrorCaption, text.c_str());
         return;
     }
-    MessageBox(QString::fromStdString(text), QString::fromUtf8(kAnwendungsfehler),
+    MessageBox(QString::fromStdString(text), QString::fromUtf8(kFatalErrorCaption),
                QMessageBox::Critical);
 }
 
@@ -90,5 +89,5 @@ void ShowCurrentFatalError() {
         const std::type_info* type = abi::__cxa_current_exception_type();
         className = type ? Demangled(type->name()) : std::string();
     }
-    ShowFatalBox(className, address, Fehlermeldung(failure).value_or(std::string()));
+    ShowFatalBox(className, address, FailureMessage(failure).value_or(std::string()));
 }

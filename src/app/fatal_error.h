@@ -1,7 +1,7 @@
 #pragma once
 // The fatal error box for a failure that escapes start-up, outside every trap of the event loop.
 //
-// Its text is FatalerFehlerText: the failure's class name, the file name of the module whose code
+// Its text is FatalErrorText: the failure's class name, the file name of the module whose code
 // raised it, that address relative to the start of the module, and the message. Caption
 // "Anwendungsfehler", critical icon, one OK button, no owner window, application-modal (shown
 // through the control layer's MessageBox). The caller ends the program afterwards (RunApplication

@@ -1,11 +1,15 @@
 #include "app/platform_start.h"
 
-#include <QByteArray>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
+
+#include "texts/user_texts.h"
 
 namespace {
 
@@ -24,37 +28,125 @@ std::vector<HeldMessage>& Held() {
     return held;
 }
 
-QString& Title() {
-    static QString title;
+std::string& Title() {
+    static std::string title;
     return title;
 }
 
-QString Printable(const char* value) {
-    QString text = QString::fromLocal8Bit(value);
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    return text;
+// Standard error while the application object is made: a file in memory, and the real one kept
+// aside.
+struct Capture {
+    int file = -1;
+    int saved = -1;
+};
+
+Capture& Captured() {
+    static Capture capture;
+    return capture;
 }
 
-bool Empty(const char* value) {
-    return !value || !*value;
+void StartCapture() {
+    Capture& capture = Captured();
+    capture.file = memfd_create("sparbuch-start", MFD_CLOEXEC);
+    if (capture.file < 0)
+        return;
+    capture.saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (capture.saved < 0 || dup2(capture.file, STDERR_FILENO) < 0) {
+        if (capture.saved >= 0)
+            close(capture.saved);
+        close(capture.file);
+        capture = Capture();
+    }
+}
+
+// Puts the real standard error back and returns what the capture received.
+std::string EndCapture() {
+    Capture& capture = Captured();
+    if (capture.file < 0)
+        return std::string();
+    std::fflush(stderr);
+    dup2(capture.saved, STDERR_FILENO);
+    close(capture.saved);
+    std::string received;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(capture.file, buffer, sizeof buffer, at);
+        if (n <= 0)
+            break;
+        received.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    close(capture.file);
+    capture = Capture();
+    return received;
+}
+
+// A message as Qt's default pattern prints it: "category: text", the category left out when it is
+// the default one. Only its first line.
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+std::string AsPrinted(const std::string& category, const QString& text) {
+    const std::string message = FirstLine(text.toStdString());
+    if (category.empty() || category == "default")
+        return message;
+    return category + ": " + message;
+}
+
+void AddReason(std::vector<std::string>& reasons, std::string reason) {
+    const std::string::size_type end = reason.find_last_not_of(" \t\r");
+    reason.erase(end == std::string::npos ? 0 : end + 1);
+    const std::string::size_type start = reason.find_first_not_of(" \t");
+    reason.erase(0, start == std::string::npos ? reason.size() : start);
+    if (reason.empty())
+        return;
+    for (const std::string& known : reasons)
+        if (known == reason)
+            return;
+    reasons.push_back(reason);
+}
+
+// What was reported, in order: each line standard error received (the X library writes a refusing
+// server's reason there), then Qt's warnings; Qt's final message only when nothing else was said.
+std::string Reasons(const std::string& received, const HeldMessage& fatal) {
+    std::vector<std::string> reasons;
+    std::string::size_type at = 0;
+    while (at <= received.size()) {
+        const std::string::size_type end = std::min(received.find('\n', at), received.size());
+        AddReason(reasons, received.substr(at, end - at));
+        at = end + 1;
+    }
+    for (const HeldMessage& message : Held())
+        if (message.type == QtWarningMsg || message.type == QtCriticalMsg)
+            AddReason(reasons, AsPrinted(message.category, message.text));
+    if (reasons.empty())
+        AddReason(reasons, AsPrinted(fatal.category, fatal.text));
+    std::string joined;
+    for (const std::string& reason : reasons)
+        joined += (joined.empty() ? "" : "; ") + reason;
+    return joined;
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    HeldMessage message{type,
+                        context.file ? context.file : "",
+                        context.line,
+                        context.function ? context.function : "",
+                        context.category ? context.category : "",
+                        text};
     if (type != QtFatalMsg) {
-        Held().push_back({type, context.file ? context.file : "", context.line,
-                          context.function ? context.function : "",
-                          context.category ? context.category : "", text});
+        Held().push_back(std::move(message));
         return;
     }
     // Qt would abort after this message: no window system could be reached.
-    const QByteArray line =
-        FehlendeAnzeigeText(Title(), std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                            std::getenv("WAYLAND_DISPLAY"))
-            .toLocal8Bit();
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
+    const std::string reasons = Reasons(EndCapture(), message);
+    const std::string line =
+        NoDisplayText(Title(), std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                      std::getenv("WAYLAND_DISPLAY"), reasons) +
+        "\n";
+    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
     // Qt is half-way through making the application object: nothing may run any more, neither
     // its destructors nor the handlers registered with atexit.
     _exit(1);
@@ -62,27 +154,10 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 } // namespace
 
-QString FehlendeAnzeigeText(const QString& title, const char* platform, const char* display,
-                            const char* wayland) {
-    const QString x = Empty(display)
-                          ? QStringLiteral("DISPLAY ist nicht gesetzt")
-                          : QStringLiteral("der X-Server \"%1\" aus DISPLAY antwortet nicht")
-                                .arg(Printable(display));
-    const QString w = Empty(wayland)
-                          ? QStringLiteral("WAYLAND_DISPLAY ist nicht gesetzt")
-                          : QStringLiteral("der Wayland-Server \"%1\" aus WAYLAND_DISPLAY "
-                                           "antwortet nicht")
-                                .arg(Printable(wayland));
-    if (Empty(platform))
-        return QStringLiteral("%1: Keine Anzeige gefunden: %2, und %3.").arg(title, x, w);
-    return QStringLiteral("%1: Die Qt-Plattform \"%2\" aus QT_QPA_PLATFORM lässt sich nicht "
-                          "starten (%3, %4).")
-        .arg(title, Printable(platform), x, w);
-}
-
 PlatformStartGuard::PlatformStartGuard(const QString& title) {
-    Title() = title;
+    Title() = title.toStdString();
     Held().clear();
+    StartCapture();
     previous_ = qInstallMessageHandler(HoldMessage);
 }
 
@@ -95,6 +170,11 @@ void PlatformStartGuard::Release() {
         return;
     released_ = true;
     qInstallMessageHandler(previous_);
+    const std::string received = EndCapture();
+    if (!received.empty()) {
+        const ssize_t written = write(STDERR_FILENO, received.data(), received.size());
+        (void)written;
+    }
     std::vector<HeldMessage> held;
     held.swap(Held());
     for (const HeldMessage& message : held) {

@@ -1,10 +1,14 @@
 #pragma once
-// Start-up without a display. Qt ends the process with abort(), and so with a core dump, when it
-// can start no platform plugin, after several lines of its own on standard error. While the
-// application object is made, a PlatformStartGuard holds Qt's messages back. Should Qt give up,
-// the program prints one line that says which display it could not reach and ends with exit code
-// 1, like every other start-up failure. Once the application object exists, Release passes the
-// held messages on as Qt would have printed them.
+// Start-up without a window system. Qt ends the process with abort(), and so with a core dump,
+// when it can start no platform plugin, after several lines of its own on standard error; the X
+// library writes a server's refusal there too, raw and without a line break. While the application
+// object is made, a PlatformStartGuard holds Qt's messages back and keeps what is written to
+// standard error. Should Qt give up, the program prints one line (NoDisplayText) that names the
+// settings that chose the display and gives the reasons reported (what standard error received,
+// then Qt's warnings, each as Qt would have printed it; Qt's final message only when nothing else
+// was said), and ends with exit code 1, like every other start-up failure. Once the application
+// object exists, Release passes on what was kept: first what standard error received, then the held
+// messages as Qt would have printed them.
 
 #include <QString>
 #include <QtMessageHandler>
@@ -17,16 +21,11 @@ public:
     PlatformStartGuard(const PlatformStartGuard&) = delete;
     PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 
-    // The application object exists: Qt's own handling of messages again, with the held ones.
+    // The application object exists: standard error and Qt's own handling of messages again, with
+    // what was kept.
     void Release();
 
 private:
     QtMessageHandler previous_;
     bool released_ = false;
 };
-
-// The line for a failed start, from the settings that choose the display: QT_QPA_PLATFORM,
-// DISPLAY and WAYLAND_DISPLAY (nullptr when unset). Control characters in them show as "?", so
-// the line stays one line and sends no terminal controls.
-QString FehlendeAnzeigeText(const QString& title, const char* platform, const char* display,
-                            const char* wayland);

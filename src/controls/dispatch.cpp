@@ -13,8 +13,7 @@ namespace {
 
 void DefaultReporter(QObject*) {
     CancelMode();
-    const std::string message =
-        Fehlermeldung(std::current_exception()).value_or(kUnbekannterFehler);
+    const std::string message = FailureMessage(std::current_exception()).value_or(kUnknownFailure);
     MessageBox(QString::fromStdString(message), QGuiApplication::applicationDisplayName(),
                QMessageBox::Critical);
 }

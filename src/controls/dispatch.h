@@ -24,7 +24,7 @@ using FailureReporter = std::function<void(QObject* sender)>;
 
 // Installs the application's reporter (its error box). An empty reporter restores the default:
 // CancelMode(), then the message box (MessageBox) with the critical icon showing the failure's
-// message as it is (Fehlermeldung, "Unbekannter Fehler" for none), captioned with
+// message as it is (FailureMessage, "Unbekannter Fehler" for none), captioned with
 // QGuiApplication::applicationDisplayName().
 void SetFailureReporter(FailureReporter reporter);
 

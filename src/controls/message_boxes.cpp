@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "controls/modal_return.h"
+#include "controls/tform.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int ShowModalBox(const std::function<std::unique_ptr<QDialog>(QScreen* screen)>&
     int result = 0;
     {
         const std::unique_ptr<QDialog> box = make(screen);
+        TForm::KeepWithMainForm(box.get());
         box->setWindowModality(Qt::ApplicationModal);
         box->setScreen(screen);
         result = box->exec();

@@ -49,13 +49,47 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
+// The window of a form after the main form: what a normal window has in its title bar, as a dialog,
+// the one window type that Qt's X11 platform makes transient for its transient parent.
+constexpr Qt::WindowFlags kLaterFormFlags = Qt::Dialog | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                            Qt::WindowCloseButtonHint;
+
+// Sets the transient parent of a window when it is about to be shown: the Show event comes after
+// the native window exists and before the platform maps it.
+class MainFormTransience : public QObject {
+public:
+    explicit MainFormTransience(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QLatin1String(kName));
+    }
+
+    static constexpr char kName[] = "MainFormTransience";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            TForm* const main = TForm::MainForm();
+            QWindow* const handle = window_->windowHandle();
+            if (main && main != window_ && main->windowHandle() && handle &&
+                handle->transientParent() != main->windowHandle())
+                handle->setTransientParent(main->windowHandle());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 } // namespace
 
-TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+TForm::TForm(QWidget* owner) : QWidget(owner, g_mainForm ? kLaterFormFlags : Qt::Window) {
     InstallControlAccessibility();
     if (!g_mainForm) {
         g_mainForm = this;
         WmDeleteFilter::InstallForMainForm();
+    } else {
+        KeepWithMainForm(this);
     }
     setFont(FormFont());
     QPalette palette = this->palette();
@@ -134,7 +168,7 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
     if (isVisible() || modalLoop_)
-        throw std::logic_error(kSichtbaresFensterNichtModal);
+        throw std::logic_error(kVisibleFormNotModal);
     ModalReturn previous;
 
     modalResult_ = mrNone;
@@ -179,6 +213,14 @@ void TForm::SetModalResult(int result) {
 
 TForm* TForm::MainForm() {
     return g_mainForm;
+}
+
+void TForm::KeepWithMainForm(QWidget* window) {
+    if (!window || !window->isWindow() ||
+        window->findChild<QObject*>(QLatin1String(MainFormTransience::kName),
+                                    Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new MainFormTransience(window));
 }
 
 void TForm::RequestEnd() {

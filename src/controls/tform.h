@@ -29,12 +29,19 @@ class QScrollArea;
 // the Tab cycle that is visible, enabled and a tab stop (an edit has its text selected), unless a
 // control was given the focus before. Afterwards Qt gives the control that last had the focus back
 // to it whenever the form becomes active again, its selection unchanged.
+//
+// One taskbar entry: the main form is the program's only window that a taskbar lists. Every other
+// form, and every box (KeepWithMainForm), is transient for the main form's native window
+// (WM_TRANSIENT_FOR on X11), so the window manager keeps it with the main form and a taskbar lists
+// the program once, with the main form's title and icon. On X11 only a dialog-type window carries
+// WM_TRANSIENT_FOR, so a later form is a Qt::Dialog with the title bar, system menu, minimise,
+// maximise and close buttons of a normal window; its size, position, modality and focus are those
+// of any form.
 class TForm : public QWidget {
     Q_OBJECT
 public:
-    // owner: the main form, for every later form (the window is then transient for it, which
-    // gives the program one taskbar entry). The first TForm constructed while there is none
-    // becomes the main form.
+    // owner: the main form, for every later form (the QObject parent, which destroys the form
+    // with it). The first TForm constructed while there is none becomes the main form.
     explicit TForm(QWidget* owner = nullptr);
     ~TForm() override;
 
@@ -74,6 +81,11 @@ public:
     void SetModalResult(int result);
 
     static TForm* MainForm();
+    // Makes window, a top-level window of the program other than the main form, transient for the
+    // main form's native window each time it is shown (while the main form has one), without
+    // touching its QObject parent, position, modality or focus. TForm does it for every later form;
+    // the boxes module for every box.
+    static void KeepWithMainForm(QWidget* window);
     // Queues the end of the application: when the event loop reaches it, every running event loop
     // (the main loop and any modal loop) ends.
     static void RequestEnd();

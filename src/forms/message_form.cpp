@@ -18,8 +18,8 @@ constexpr int kIconSize = 32;
 
 TMessageForm::TMessageForm(const QString& text, QScreen* screen)
     : MessageDialog(screen), Image(new QLabel(this)), Message(new QLabel(this)),
-      Retry(new TButton(this, QStringLiteral("Retry"), QRect(), QString::fromUtf8(kWiederholen))) {
-    setWindowTitle(QString::fromUtf8(kFehler));
+      Retry(new TButton(this, QStringLiteral("Retry"), QRect(), QString::fromUtf8(kRetryButton))) {
+    setWindowTitle(QString::fromUtf8(kInvalidValueCaption));
 
     Image->setObjectName(QStringLiteral("Image"));
     Image->setPixmap(style()
@@ -75,7 +75,7 @@ void TMessageForm::LayOut() {
 
 int ZeigeUngueltigerWert() {
     const int result = ShowModalBox([](QScreen* screen) {
-        return std::make_unique<TMessageForm>(QString::fromUtf8(kUngueltigerWert), screen);
+        return std::make_unique<TMessageForm>(QString::fromUtf8(kInvalidValue), screen);
     });
     // The loop ended by the application's end request leaves the result 0: that counts as
     // cancelled.

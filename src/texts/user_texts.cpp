@@ -7,7 +7,7 @@ std::string KeinGleitkommawert(const std::string& text) {
     return "'" + text + "' ist kein gültiger Gleitkommawert";
 }
 
-std::optional<std::string> Fehlermeldung(const std::exception_ptr& failure) {
+std::optional<std::string> FailureMessage(const std::exception_ptr& failure) {
     if (!failure)
         return std::nullopt;
     try {
@@ -19,15 +19,15 @@ std::optional<std::string> Fehlermeldung(const std::exception_ptr& failure) {
     }
 }
 
-std::string FehlerboxText(const std::string& message) {
+std::string ErrorBoxText(const std::string& message) {
     // Every byte from 0x80 up compares greater than '.'.
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";
     return message;
 }
 
-std::string FatalerFehlerText(const std::string& className, const std::string& moduleName,
-                              uintptr_t offset, const std::string& message) {
+std::string FatalErrorText(const std::string& className, const std::string& moduleName,
+                           uintptr_t offset, const std::string& message) {
     char hex[2 * sizeof(uintptr_t) + 1];
     std::snprintf(hex, sizeof hex, "%08" PRIXPTR, offset);
     std::string text =

@@ -1,6 +1,6 @@
 #pragma once
 // Every text the program shows the user when something fails, in one table, and the rules that
-// turn a failure into the text of its box. All texts are UTF-8.
+// turn a failure into the text of its box or its line on standard error. All texts are UTF-8.
 
 #include <cstdint>
 #include <exception>
@@ -20,37 +20,67 @@ inline constexpr char kGleitkommaunterlauf[] = "Gleitkommaunterlauf";
 // EConvertError: "'<text>' ist kein gültiger Gleitkommawert", the whole text exactly as given.
 std::string KeinGleitkommawert(const std::string& text);
 // A failure that is no std::exception, and so carries no message of its own.
-inline constexpr char kUnbekannterFehler[] = "Unbekannter Fehler";
+inline constexpr char kUnknownFailure[] = "Unbekannter Fehler";
 // TForm::ShowModal on a form that is already visible.
-inline constexpr char kSichtbaresFensterNichtModal[] =
+inline constexpr char kVisibleFormNotModal[] =
     "Ein sichtbares Fenster kann nicht modal angezeigt werden";
 // A form factory of the start-up that made no form.
-inline constexpr char kFormularNichtErzeugt[] = "Ein Formular wurde nicht erzeugt";
+inline constexpr char kFormNotCreated[] = "Ein Formular wurde nicht erzeugt";
 
 // Box texts.
 
 // Caption of the fatal error box.
-inline constexpr char kAnwendungsfehler[] = "Anwendungsfehler";
+inline constexpr char kFatalErrorCaption[] = "Anwendungsfehler";
 // Caption, message and button of the invalid-value dialog.
-inline constexpr char kFehler[] = "Fehler";
-inline constexpr char kUngueltigerWert[] = "Ungültiger Wert!";
-inline constexpr char kWiederholen[] = "&Wiederholen";
+inline constexpr char kInvalidValueCaption[] = "Fehler";
+inline constexpr char kInvalidValue[] = "Ungültiger Wert!";
+inline constexpr char kRetryButton[] = "&Wiederholen";
+
+// Lines on standard error, for what ends the program where no box can show. Each is one line:
+// the title and every text from outside the program in it go through PrintableText.
+
+// A start that reached no window system. platform, display and wayland are the settings
+// QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY (nullptr when unset; empty counts as unset);
+// reasons is what the window system and Qt reported, in their own words (empty when they said
+// nothing). The line names the settings that chose what was tried and blames nothing that the
+// reasons do not name:
+//   <title>: Die Qt-Plattform "bogus" aus QT_QPA_PLATFORM lässt sich nicht starten: <reasons>.
+//   <title>: Keine Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY nicht gesetzt): <reasons>.
+//   <title>: Die Anzeige lässt sich nicht öffnen (DISPLAY ":5", WAYLAND_DISPLAY nicht gesetzt):
+//   <reasons>.
+// Without reasons the line ends after the subject; a full stop that ends the reasons is not
+// doubled.
+std::string NoDisplayText(const std::string& title, const char* platform, const char* display,
+                          const char* wayland, const std::string& reasons);
+
+// The program lost its display while running and ends: "<title>: Beendet, weil <cause>."
+std::string DisplayLostText(const std::string& title, const char* cause);
+// The causes: the connection to the X server broke (the server ended or dropped the program) ...
+inline constexpr char kConnectionBrokenCause[] = "die Verbindung zur Anzeige abgebrochen ist";
+// ... or another program destroyed the main window.
+inline constexpr char kMainWindowDestroyedCause[] =
+    "das Hauptfenster von einem anderen Programm zerstört wurde";
 
 // The rules.
 
 // The message of a failure: what() of a std::exception (an Exception's what() is its message);
 // none for a failure of any other type and for a null pointer. Every box that shows a failure
 // takes its message from here.
-std::optional<std::string> Fehlermeldung(const std::exception_ptr& failure);
+std::optional<std::string> FailureMessage(const std::exception_ptr& failure);
 
 // The text of the error box for a trapped failure: the message with a full stop appended when it
 // is not empty and its last byte, as an unsigned code, is greater than '.' (46). Letters, digits,
 // ':' and '?' get one, and so does every non-ASCII character, since each byte of its UTF-8
 // sequence is 0x80 or more; '.', ',', '-', '!', ')', '"', '\'' and ' ' get none.
-std::string FehlerboxText(const std::string& message);
+std::string ErrorBoxText(const std::string& message);
 
 // The text of the fatal error box: "Exception <class> in Modul <module> bei <offset>.\n<message>"
 // with the offset as at least eight upper-case hex digits and a full stop appended when the
 // message is not empty and does not already end in one.
-std::string FatalerFehlerText(const std::string& className, const std::string& moduleName,
-                              uintptr_t offset, const std::string& message);
+std::string FatalErrorText(const std::string& className, const std::string& moduleName,
+                           uintptr_t offset, const std::string& message);
+
+// Text from outside the program made safe for one line on a terminal: every control character
+// (C0 with tab and line breaks, DEL, and C1 in UTF-8) and every byte that is not part of a
+// well-formed UTF-8 sequence becomes "?".
+std::string PrintableText(const std::string& text);

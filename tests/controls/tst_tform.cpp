@@ -1,12 +1,15 @@
 // TForm: the close operation on the main, a modal and any other form, the modal display (focus,
 // blocking, restoring the previous window), the end request, the Tab cycle and the first focus,
-// the form's font, geometry and scroll bars.
+// the form's font, geometry and scroll bars; every later form and every box transient for the
+// main form's window.
 
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <xcb/xcb.h>
 
+#include "controls/message_boxes.h"
 #include "controls/wm_delete_filter.h"
 #include "controls_test_support.h"
 #include "savings_layout.h"
@@ -68,6 +71,7 @@ class TestTForm : public GuardedTest {
 
 private slots:
     void mainFormIsTheFirstForm();
+    void laterWindowsAreTransientForTheMainForm();
     void fontAndBackground();
     void designedGeometry();
     void scrollBarsWhenSmallerThanControls();
@@ -100,6 +104,52 @@ void TestTForm::mainFormIsTheFirstForm() {
         QVERIFY(!first.isVisible() && !second.isVisible()); // hidden after construction
     }
     QCOMPARE(TForm::MainForm(), nullptr);
+}
+
+void TestTForm::laterWindowsAreTransientForTheMainForm() {
+    MainWithEdit m;
+    QVERIFY(m.ShowActive());
+    QWindow* const main = m.form.windowHandle();
+    QCOMPARE(m.form.windowType(), Qt::Window);
+    QCOMPARE(main->transientParent(), nullptr);
+
+    // The rate dialog: a dialog-type window with a normal window's title bar, owned by the main
+    // form, shown modally.
+    RateDialog d(m.form);
+    ModalWatchdog& watchdog = Watchdog();
+    QWindow* dialogParent = nullptr;
+    watchdog.Expect([&](QWidget* window) {
+        dialogParent = window->windowHandle()->transientParent();
+        d.form.Close();
+    });
+    d.form.ShowModal();
+    QCOMPARE(dialogParent, main);
+    QCOMPARE(d.form.parentWidget(), &m.form);
+    QCOMPARE(d.form.windowType(), Qt::Dialog);
+    for (const Qt::WindowType hint :
+         {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+        QVERIFY2(d.form.windowFlags().testFlag(hint), qPrintable(QString::number(hint, 16)));
+
+    // A later form that has no owner still belongs to the main form, and stays ownerless.
+    TForm loose;
+    loose.show();
+    QCOMPARE(loose.windowHandle()->transientParent(), main);
+    QCOMPARE(loose.parent(), nullptr);
+    loose.hide();
+
+    // A box: ownerless, transient for the main form while it shows.
+    QWindow* boxParent = nullptr;
+    QObject* boxOwner = &m.form;
+    watchdog.Expect([&](QWidget* box) {
+        boxParent = box->windowHandle()->transientParent();
+        boxOwner = box->parent();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    MessageBox(QStringLiteral("Text"), QStringLiteral("Sparbuch"), QMessageBox::Critical);
+    QCOMPARE(boxParent, main);
+    QCOMPARE(boxOwner, nullptr);
+    QCOMPARE(watchdog.Answered(), 2);
 }
 
 void TestTForm::fontAndBackground() {

@@ -27,7 +27,8 @@ Contract:
   with the program's output noted.
 - `designed(name)`: a figure of the savings form's designed geometry (kFormPos, kClientSize, ...)
   as a tuple of ints, read from the one table the form is built from
-  (src/forms/spar/sparbuch_layout.h).
+  (src/forms/spar/sparbuch_layout.h); `designed(name, RATE_DIALOG_SOURCE)` one of the rate
+  dialog's, from the source it is built from.
 - `enter_savings(form)`: the common start. With the start capital focused as after start-up,
   types 1000, Tab, 5, Tab and Up ten times, waiting for each field, and checks the end capital
   1500 (by hand: 1000 * (1 + 0.05 * 10)). Leaves the focus in the term field.
@@ -42,8 +43,10 @@ from report import expect, expect_equal
 
 TITLE = "Sparbuch"
 STEP_TIMEOUT = 15.0
-LAYOUT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
-                            "src", "forms", "spar", "sparbuch_layout.h")
+_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src")
+LAYOUT_TABLE = os.path.join(_SOURCES, "forms", "spar", "sparbuch_layout.h")
+# The rate dialog's figures stand in its source.
+RATE_DIALOG_SOURCE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs.cpp")
 # The term field may be a spin button or an edit; the amounts are edits.
 FIELD_ROLES = ("text", "entry", "spin button")
 # Qt reports a titled group box as a panel; AT-SPI also knows a grouping role.
@@ -148,13 +151,13 @@ def start(checks, desktop, executable, part="", log_name="program.log"):
     return program, form
 
 
-def designed(name):
-    with open(LAYOUT_TABLE, encoding="utf-8") as table:
+def designed(name, source=LAYOUT_TABLE):
+    with open(source, encoding="utf-8") as table:
         for line in table:
-            found = re.match(r"\s*constexpr Q\w+ (\w+)\{([\d, ]+)\};", line)
+            found = re.match(r"\s*constexpr Q\w+ (\w+)[{(]([\d, ]+)[})];", line)
             if found and found.group(1) == name:
                 return tuple(int(number) for number in found.group(2).split(","))
-    raise report.CheckFailed(f"no figure {name!r} in {LAYOUT_TABLE}")
+    raise report.CheckFailed(f"no figure {name!r} in {source}")
 
 
 def _tuple(roles):

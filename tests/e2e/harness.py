@@ -13,6 +13,10 @@ Contract:
 - `Desktop.start(argv)` starts a program in that desktop with QT_QPA_PLATFORM=xcb, the German
   locale and Qt's accessibility switched on, and returns a `Program`.
 - `Desktop.xtool(*argv)` runs an X command-line tool (xdotool, xwininfo) against the display.
+- `Desktop.start_window_manager()` starts Debian's openbox on the display (configuration and
+  cache folders of its own in the private directory, so the user's settings play no part) and
+  waits until it manages the screen (it names itself through _NET_SUPPORTING_WM_CHECK).
+- `Desktop.end_x_server()` kills the X server outright, as when it crashes.
 - `Program.wait_for_window(title)` waits for a visible window of that process whose title is
   exactly `title` and gives it the input focus (a window manager would do that on mapping; here
   there is none). Returns the X window id, or raises `HarnessError` on timeout.
@@ -128,6 +132,7 @@ class Desktop:
         self._guardian = None
         self._dir = None
         self._old_handlers = {}
+        self._server = None
         self.display = None
         self.xauthority = None
         self.bus_address = None
@@ -221,6 +226,7 @@ class Desktop:
         number = self._read_line(read_end, server, SERVICE_TIMEOUT)
         if not number.isdigit():
             raise HarnessError("Xvfb did not start:\n" + _tail(server.log_path))
+        self._server = server
         self.display = ":" + number
 
     def _start_bus(self):
@@ -325,6 +331,30 @@ class Desktop:
     def connect(self):
         """A client connection of this process to the desktop's X server (x11.Connection)."""
         return x11.Connection(self.display, self.xauthority)
+
+    def start_window_manager(self):
+        home = os.path.join(self._dir, "openbox")
+        env = self.env({"XDG_CONFIG_HOME": os.path.join(home, "config"),
+                        "XDG_CACHE_HOME": os.path.join(home, "cache")})
+        manager = self._spawn(["openbox", "--sm-disable"], "openbox.log", env=env)
+
+        def managing():
+            if manager.poll() is not None:
+                raise HarnessError("openbox ended:\n" + _tail(manager.log_path))
+            with self.connect() as connection:
+                check = connection.property(connection.root, "_NET_SUPPORTING_WM_CHECK")
+                # The check window names itself too once the manager has set everything up.
+                return bool(check) and \
+                    connection.property(check[0], "_NET_SUPPORTING_WM_CHECK") == check
+
+        if not wait_until(managing, SERVICE_TIMEOUT):
+            raise HarnessError("openbox did not take over the screen:\n" +
+                               _tail(manager.log_path))
+        return manager
+
+    def end_x_server(self):
+        self._server.kill()
+        self._server.wait()
 
     # --- programs ------------------------------------------------------------------------------
 

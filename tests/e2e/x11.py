@@ -7,6 +7,15 @@ Contract:
   way a window manager's close button does: a WM_PROTOCOLS client message carrying
   WM_DELETE_WINDOW. It returns False when the server reports an error (the window is gone).
 - `Connection.window_pid(window)` reads _NET_WM_PID, or None when the window has none.
+- `Connection.property(window, name)` reads any property: a list of ints for a 32-bit one (window
+  ids, atoms, cardinals), bytes for an 8-bit one, None when the window has none (or is gone).
+  `atom_names(window, name)` gives an atom list as names; `client_list()` the window manager's
+  _NET_CLIENT_LIST; `transient_for(window)` WM_TRANSIENT_FOR or None; `net_name(window)` the
+  UTF-8 _NET_WM_NAME.
+- `Connection.destroy_window(window)` destroys a window of another client, as
+  `xdotool windowclose` does (XDestroyWindow); False when the server reports an error.
+- `Connection.input_free()` is True when no other client holds the keyboard or the pointer
+  grabbed (a window manager does while it moves a window): it takes both grabs and lets go.
 - `Connection.set_auto_repeat(enabled)` switches the server's key auto-repeat on or off for every
   client; False when the server refuses. A key held down through XTEST repeats like a real one,
   which a test that holds a key while it looks at the program does not want.
@@ -41,6 +50,7 @@ CLIENT_MESSAGE = 33
 NO_EVENT_MASK = 0
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 XA_CARDINAL = 6
+ANY_PROPERTY_TYPE = 0
 DAMAGE_REPORT_RAW_RECTANGLES = 0
 
 
@@ -116,6 +126,16 @@ _xlib.XGetWindowProperty.argtypes = [
     ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int, Atom,
     ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+_xlib.XGetAtomName.argtypes = [ctypes.c_void_p, Atom]
+_xlib.XGetAtomName.restype = ctypes.c_void_p
+_xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, Window]
+_xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_int, ctypes.c_ulong]
+_xlib.XGrabPointer.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_int, ctypes.c_int, Window, ctypes.c_ulong,
+                               ctypes.c_ulong]
+_xlib.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_xlib.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _xlib.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
 _xlib.XSetErrorHandler.restype = ctypes.c_void_p
 _xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
@@ -222,6 +242,71 @@ class Connection:
         finally:
             if data:
                 _xlib.XFree(data)
+
+    def property(self, window, name):
+        actual_type = Atom()
+        actual_format = ctypes.c_int()
+        count = ctypes.c_ulong()
+        after = ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        status = _xlib.XGetWindowProperty(
+            self._dpy, window, self.atom(name), 0, 1 << 24, False, ANY_PROPERTY_TYPE,
+            ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(count),
+            ctypes.byref(after), ctypes.byref(data))
+        try:
+            if self.sync() or status != 0 or actual_type.value == 0:
+                return None
+            if actual_format.value == 32:
+                # Xlib hands 32-bit properties back as an array of C longs.
+                values = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))
+                return [values[i] & 0xFFFFFFFF for i in range(count.value)]
+            if actual_format.value == 8:
+                return ctypes.string_at(data, count.value)
+            return None
+        finally:
+            if data:
+                _xlib.XFree(data)
+
+    def atom_name(self, atom):
+        name = _xlib.XGetAtomName(self._dpy, atom)
+        if not name:
+            self.sync()
+            return None
+        try:
+            return ctypes.string_at(name).decode()
+        finally:
+            _xlib.XFree(name)
+
+    def atom_names(self, window, name):
+        values = self.property(window, name)
+        return None if values is None else [self.atom_name(value) for value in values]
+
+    def client_list(self):
+        return self.property(self.root, "_NET_CLIENT_LIST") or []
+
+    def transient_for(self, window):
+        values = self.property(window, "WM_TRANSIENT_FOR")
+        return values[0] if values else None
+
+    def net_name(self, window):
+        value = self.property(window, "_NET_WM_NAME")
+        return value.decode(errors="replace") if isinstance(value, bytes) else None
+
+    def input_free(self):
+        grab_success, grab_mode_async, current_time = 0, 1, 0
+        keyboard = _xlib.XGrabKeyboard(self._dpy, self.root, False, grab_mode_async,
+                                       grab_mode_async, current_time)
+        pointer = _xlib.XGrabPointer(self._dpy, self.root, False, 0, grab_mode_async,
+                                     grab_mode_async, 0, 0, current_time)
+        _xlib.XUngrabKeyboard(self._dpy, current_time)
+        _xlib.XUngrabPointer(self._dpy, current_time)
+        self.sync()
+        return keyboard == grab_success and pointer == grab_success
+
+    def destroy_window(self, window):
+        self.sync()
+        _xlib.XDestroyWindow(self._dpy, window)
+        return not self.sync()
 
     def next_event(self, deadline):
         """The next event, waiting on the connection until `deadline` (time.monotonic())."""

@@ -12,6 +12,11 @@
 // - the heap grew by no more than a bound.
 // A failure prints the seed and the shortest list of actions found that still fails.
 //
+// At the end it prints a summary: the run's figures, then the events and time of each kind, the
+// time outside every event and the wall time, which the times above it add up to. It runs on the
+// offscreen platform unless QT_QPA_PLATFORM names another, and lifts QtTest's warning limit, so
+// the summary shows at any length of run.
+//
 // Settings (environment, or arguments before the QtTest ones): SPARBUCH_MONKEY_SEED / -seed N,
 // SPARBUCH_MONKEY_EVENTS / -events N, SPARBUCH_MONKEY_SHRINK / -shrink N (trials, 0: none),
 // SPARBUCH_MONKEY_HEAP_MIB / -heap-mib N.
@@ -25,10 +30,13 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "../controls/controls_test_support.h"
 #include "../controls/heap_in_use.h"
@@ -129,22 +137,12 @@ public:
 
     // False on the first broken rule: check names it, message says what was seen.
     bool Run() {
-        g_escaped = 0;
-        QGuiApplication::clipboard()->clear();
-        clock_ = std::make_unique<ManualRepeatClock>();
-        forms_ = std::make_unique<Forms>();
-        forms_->spar->SEdLaufzeit->SetRepeatClock(clock_.get());
-        if (!forms_->Active())
-            return Fail(QStringLiteral("start"),
-                        QStringLiteral("the savings form never became active"));
-        qApp->installEventFilter(this);
-        heapStart_ = HeapInUse();
-        last_ = Snapshot();
-        Pump(nullptr);
-        qApp->removeEventFilter(this);
-        forms_.reset();
-        clock_.reset();
-        return check.isEmpty();
+        clock_.start();
+        chargedUpTo_ = 0;
+        const bool passed = RunEvents();
+        Charge();
+        wallNs = chargedUpTo_;
+        return passed;
     }
 
     QString check;
@@ -152,7 +150,14 @@ public:
     int failedAt = -1;
     QStringList done; // what each action did, when logging
     double peakHeapMiB = 0;
-    double millisecondsPerKind[MonkeyEvent::Wait + 1] = {};
+    // Where the run's time went, in nanoseconds of one clock. Each event is charged with its own
+    // time: the opener of the rate dialog without the events that ran inside the dialog, which
+    // are charged to their own kinds. Making and removing the forms and the steps between events
+    // are charged to no event (outsideEventsNs). The charges follow each other without gap or
+    // overlap, so they add up to wallNs.
+    std::int64_t nsPerKind[MonkeyEvent::Wait + 1] = {};
+    std::int64_t outsideEventsNs = 0;
+    std::int64_t wallNs = 0;
     int countPerKind[MonkeyEvent::Wait + 1] = {};
     int boxesAnswered = 0;
     int dialogOpenings = 0;
@@ -177,6 +182,32 @@ protected:
     }
 
 private:
+    bool RunEvents() {
+        g_escaped = 0;
+        QGuiApplication::clipboard()->clear();
+        repeatClock_ = std::make_unique<ManualRepeatClock>();
+        forms_ = std::make_unique<Forms>();
+        forms_->spar->SEdLaufzeit->SetRepeatClock(repeatClock_.get());
+        if (!forms_->Active())
+            return Fail(QStringLiteral("start"),
+                        QStringLiteral("the savings form never became active"));
+        qApp->installEventFilter(this);
+        heapStart_ = HeapInUse();
+        last_ = Snapshot();
+        Pump(nullptr);
+        qApp->removeEventFilter(this);
+        forms_.reset();
+        repeatClock_.reset();
+        return check.isEmpty();
+    }
+
+    // Charges the time since the last charge to the innermost event running, or to none.
+    void Charge() {
+        const std::int64_t now = clock_.nsecsElapsed();
+        (running_.empty() ? outsideEventsNs : nsPerKind[running_.back()]) += now - chargedUpTo_;
+        chargedUpTo_ = now;
+    }
+
     struct State {
         bool endComputed;
         QString computed;
@@ -230,15 +261,15 @@ private:
                 return;
             const int i = static_cast<int>(index_++);
             const MonkeyEvent& e = events_[static_cast<std::size_t>(i)];
-            QElapsedTimer timer;
-            timer.start();
+            Charge(); // to the opener of the rate dialog, when this event runs inside it
+            running_.push_back(e.kind);
             current_ = i;
             Execute(e);
             current_ = i; // the rate dialog's events ran inside this one
             if (check.isEmpty())
                 Check(e);
-            // (The opener of the rate dialog is charged with the dialog's events too.)
-            millisecondsPerKind[e.kind] += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            Charge();
+            running_.pop_back();
             ++countPerKind[e.kind];
         }
         if (inside && dialog && DialogOpen())
@@ -410,7 +441,7 @@ private:
             return;
         case MonkeyEvent::Wait:
             Note(QStringLiteral("wait %1 ms").arg(e.a % 2000));
-            clock_->Advance(static_cast<int>(e.a % 2000));
+            repeatClock_->Advance(static_cast<int>(e.a % 2000));
             return;
         }
     }
@@ -481,13 +512,13 @@ private:
         holding_ = true;
         QTest::mousePress(window, Qt::LeftButton, {}, over);
         if (hold.offAndBack) {
-            clock_->Advance(hold.milliseconds / 2);
+            repeatClock_->Advance(hold.milliseconds / 2);
             QTest::mouseMove(window, off);
-            clock_->Advance(200);
+            repeatClock_->Advance(200);
             QTest::mouseMove(window, over);
-            clock_->Advance(hold.milliseconds - hold.milliseconds / 2);
+            repeatClock_->Advance(hold.milliseconds - hold.milliseconds / 2);
         } else {
-            clock_->Advance(hold.milliseconds);
+            repeatClock_->Advance(hold.milliseconds);
         }
         if (holding_)
             QTest::mouseRelease(window, Qt::LeftButton, {}, hold.releaseOff ? off : over);
@@ -613,8 +644,8 @@ private:
                                   .arg(*termAtFirstBox_, term));
         // Time passes with nothing pressed: no arrow may step.
         const int boxes = boxesAnswered;
-        clock_->Advance(1000);
-        if (s.SEdLaufzeit->Text() != term || boxesAnswered != boxes || clock_->Pending())
+        repeatClock_->Advance(1000);
+        if (s.SEdLaufzeit->Text() != term || boxesAnswered != boxes || repeatClock_->Pending())
             return (void)Fail(QStringLiteral("nothing held"),
                               QStringLiteral("with no arrow held the term stepped from %1 to %2 "
                                              "and %3 boxes showed")
@@ -638,7 +669,10 @@ private:
     bool log_;
     std::size_t index_ = 0;
     int current_ = -1;
-    std::unique_ptr<ManualRepeatClock> clock_;
+    std::unique_ptr<ManualRepeatClock> repeatClock_;
+    QElapsedTimer clock_;
+    std::int64_t chargedUpTo_ = 0;
+    std::vector<int> running_; // the kinds of the events running, innermost last
     std::unique_ptr<Forms> forms_;
     std::size_t heapStart_ = 0;
     State last_{};
@@ -651,31 +685,60 @@ private:
 
 } // namespace
 
+namespace {
+
+QtMessageHandler g_testLog = nullptr;
+
+// The offscreen platform warns each time a window's size limits change (every box that opens);
+// a long run would fill the log with that one line.
+void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg &&
+        text == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    g_testLog(type, context, text);
+}
+
+} // namespace
+
 class TestMonkey : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void randomActionsKeepTheRules();
     void shrinkKeepsTheFailingCheck();
 };
 
+void TestMonkey::initTestCase() {
+    // QtTest's own handler is installed by now; everything else goes on to it.
+    g_testLog = qInstallMessageHandler(DropSizeHintWarnings);
+}
+
+void TestMonkey::cleanupTestCase() {
+    qInstallMessageHandler(g_testLog);
+}
+
 void TestMonkey::randomActionsKeepTheRules() {
     const std::vector<MonkeyEvent> events = MakeMonkeyEvents(g_settings.seed, g_settings.events);
-    QElapsedTimer timer;
-    timer.start();
     Monkey monkey(events, false);
     const bool passed = monkey.Run();
+    const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
+    int ran = 0;
+    for (const int count : monkey.countPerKind)
+        ran += count;
     qInfo("monkey: seed %llu, %d events in %.1f s, %d boxes answered, %d rate dialog openings, "
           "heap peak %.1f MiB above the start",
-          static_cast<unsigned long long>(g_settings.seed),
-          monkey.failedAt >= 0 ? monkey.failedAt + 1 : g_settings.events,
-          static_cast<double>(timer.elapsed()) / 1000.0, monkey.boxesAnswered,
-          monkey.dialogOpenings, monkey.peakHeapMiB);
+          static_cast<unsigned long long>(g_settings.seed), ran, ms(monkey.wallNs) / 1000.0,
+          monkey.boxesAnswered, monkey.dialogOpenings, monkey.peakHeapMiB);
+    // The lines below add up to the last one.
     static const char* const kinds[] = {"character",  "editing key",   "Alt+letter",
                                         "Ctrl+key",   "paste",         "click",
                                         "arrow hold", "close request", "wait"};
     for (int k = 0; k <= MonkeyEvent::Wait; ++k)
-        qInfo("monkey: %-13s %6d events, %8.1f ms", kinds[k], monkey.countPerKind[k],
-              monkey.millisecondsPerKind[k]);
+        qInfo("monkey: %-13s %7d events, %10.1f ms", kinds[k], monkey.countPerKind[k],
+              ms(monkey.nsPerKind[k]));
+    qInfo("monkey: %-13s %7s         %10.1f ms", "no event", "", ms(monkey.outsideEventsNs));
+    qInfo("monkey: %-13s %7d events, %10.1f ms", "wall time", ran, ms(monkey.wallNs));
     if (passed)
         return;
 
@@ -775,6 +838,21 @@ int main(int argc, char** argv) {
     // A long run takes as long as its count asks for; CTest's timeout guards the bounded one.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    // The monkey's input is synthetic: on a real display the user's own would mix in.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing QtTest holds back at its warning limit may hide the summary or a failure, however
+    // long the run (an explicit -maxwarnings still counts).
+    std::vector<char*> arguments(argv, argv + argc);
+    char maxWarnings[] = "-maxwarnings";
+    char unlimited[] = "0";
+    if (std::none_of(argv + 1, argv + argc,
+                     [](const char* a) { return std::strcmp(a, "-maxwarnings") == 0; })) {
+        arguments.insert(arguments.begin() + 1, {maxWarnings, unlimited});
+        argc += 2;
+    }
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     TrapCheckingApplication app(argc, argv);
     TestMonkey test;
     QTEST_SET_MAIN_SOURCE_PATH

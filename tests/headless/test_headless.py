@@ -5,9 +5,20 @@ Usage: test_headless.py SCRIPT PROGRAM
 Checks that every TCP and UDP socket the run opened (IPv4 and IPv6) is bound to a loopback
 address, that the password file and the X cookie are private, that the X display refuses a
 client without the cookie, that a VNC client without the password or with a wrong one is
-refused and one with the printed password sees the program's window, that Ctrl+C, SIGTERM and
-closing the window each end every process and remove every file, and that a run which cannot
+refused and one with the printed password sees the program's window, and that a run which cannot
 set up a loopback-only, password-protected server ends before the program starts.
+
+The desktop has a window manager: the program's window gets caption buttons (a frame with a
+title bar, and close, minimise, maximise and move among its allowed actions), can be dragged by
+its title bar, and Alt+F4 ends the program with exit code 0.
+
+Nothing of a run is left behind however it ends: Ctrl+C, SIGTERM to the script, closing the
+window, Alt+F4, SIGKILL of the script, and TERM to the whole process group followed by KILL two
+seconds later (what a service manager does). "Of the run" is every process below the script and
+every process anywhere that carries the run's X cookie in its environment (a D-Bus launcher that
+the program started would, though it leaves the tree). After a SIGKILL the private directory
+stays, and the next run removes it; a live run's directory and anything not ours and private
+(a directory of mode 0755, a symbolic link, a file) stay.
 """
 
 import collections
@@ -16,7 +27,6 @@ import os
 import select
 import shutil
 import signal
-import socket
 import stat
 import subprocess
 import sys
@@ -93,6 +103,13 @@ def program_environment(pid):
     return {key: value for key, _, value in pairs}
 
 
+def environment_of(pid):
+    try:
+        return program_environment(pid)
+    except OSError:
+        return {}
+
+
 def alive(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -112,6 +129,22 @@ def socket_inodes(pids):
         except OSError:
             continue
     return inodes
+
+
+def listening_on(port):
+    """The processes with a TCP socket listening on `port` (IPv4 or IPv6)."""
+    inodes = set()
+    for table in ("tcp", "tcp6"):
+        with open(f"/proc/net/{table}") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if int(fields[1].split(":")[1], 16) == port and fields[3] == "0A":
+                    inodes.add(int(fields[9]))
+    owners = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and socket_inodes([int(entry)]) & inodes:
+            owners.append(int(entry))
+    return owners
 
 
 def decode_address(hex_address):
@@ -254,8 +287,17 @@ class ServedRun:
         self.xauthority = environment.get("XAUTHORITY", os.devnull)
         self.windows = wait_until(self.find_windows, START_TIMEOUT, 0.3) or []
         check("the program's window is on the VNC display", self.windows)
-        self.tree = process_tree(self.proc.pid)  # now with every process the program started
+        self.tree = self.processes()  # now with every process the program started
         self.ok = bool(self.windows)
+
+    def processes(self):
+        """Every process of the run: below the script, or anywhere with the run's cookie."""
+        found = set(process_tree(self.proc.pid))
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and \
+                    environment_of(int(entry)).get("XAUTHORITY") == self.xauthority:
+                found.add(int(entry))
+        return sorted(found)
 
     def find_processes(self):
         tree = process_tree(self.proc.pid)
@@ -269,22 +311,33 @@ class ServedRun:
         return found.stdout.split() if found.returncode == 0 else None
 
     def kill(self):
-        end_run(self.proc, self.tree)
+        end_run(self.proc, set(self.tree) | set(self.processes()))
 
-    def check_ended(self, how, expected_code):
+    def check_ended(self, how, expected_code, directory_removed=True):
         try:
             code = self.proc.wait(20)
         except subprocess.TimeoutExpired:
             code = None
         check(f"{how} ends the run with exit code {expected_code}", code == expected_code,
               "still running after 20 s" if code is None else f"exit code {code}")
-        left = [p for p in self.tree if p != self.proc.pid and alive(p)]
-        check(f"{how}: no process of the run is left", not left,
-              str([command_line(p) for p in left]))
-        check(f"{how}: the private directory is removed", not os.path.exists(self.private_dir))
-        with socket.socket() as probe:
-            closed = probe.connect_ex(("127.0.0.1", self.port)) != 0
-        check(f"{how}: nothing listens on the VNC port any more", closed)
+        # What a parent-death signal ends may take a moment after the script is gone.
+        ours = set(self.tree)
+
+        def left():
+            return [p for p in ours | set(self.processes()) if p != self.proc.pid and alive(p)]
+
+        wait_until(lambda: not left(), 10)
+        check(f"{how}: no process of the run is left", not left(),
+              str([command_line(p) for p in left()]))
+        if directory_removed:
+            check(f"{how}: the private directory is removed",
+                  not os.path.exists(self.private_dir))
+        # Another desktop on this machine may take the display number, and so the port, once it
+        # is free: only a listener of this run counts.
+        run = ours | set(self.processes())
+        listeners = [pid for pid in listening_on(self.port) if pid in run]
+        check(f"{how}: nothing of the run listens on the VNC port any more", not listeners,
+              str([command_line(p) for p in listeners]))
 
 
 def test_served_run(runtime):
@@ -302,6 +355,11 @@ def test_served_run(runtime):
               private(run.xauthority, 0o600))
         refused = x_tool(run.display, os.devnull, "xwininfo", "-root")
         check("the X display refuses a client without the cookie", refused.returncode != 0)
+        # A process that left the tree (a daemon, such as a D-Bus launcher the program started)
+        # would escape the parent-death signals.
+        escaped = sorted(set(run.processes()) - set(process_tree(run.proc.pid)))
+        check("every process of the run stays below the script", not escaped,
+              str([command_line(p) for p in escaped]))
 
         # Every process of the run: the script, Xvnc, the program.
         sockets = bound_sockets(socket_inodes(run.tree))
@@ -354,19 +412,142 @@ connection.sync()
     subprocess.run([sys.executable, "-c", code], capture_output=True, timeout=20)
 
 
+def input_free(run):
+    # In a child process, as close_window.
+    code = f"""
+import sys
+sys.path.insert(0, {E2E_DIR!r})
+import x11
+with x11.Connection({run.display!r}, {run.xauthority!r}) as connection:
+    sys.exit(0 if connection.input_free() else 1)
+"""
+    return subprocess.run([sys.executable, "-c", code], capture_output=True,
+                          timeout=20).returncode == 0
+
+
+def group_term_then_kill(run):
+    # A service manager: TERM to the whole process group, KILL to what is left two seconds later.
+    os.killpg(run.proc.pid, signal.SIGTERM)
+    try:
+        run.proc.wait(2)
+    except subprocess.TimeoutExpired:
+        os.killpg(run.proc.pid, signal.SIGKILL)
+
+
 STOPS = [
-    # (how the run is ended, what does it, the run's exit code)
-    ("SIGTERM to the script alone", lambda run: os.kill(run.proc.pid, signal.SIGTERM), 143),
-    ("closing the program's window", close_window, 0),
+    # (how the run is ended, what does it, the run's exit code, whether the script can still
+    # remove its private directory)
+    ("SIGTERM to the script alone", lambda run: os.kill(run.proc.pid, signal.SIGTERM), 143, True),
+    ("closing the program's window", close_window, 0, True),
+    ("TERM to the process group, KILL two seconds later", group_term_then_kill, 143, True),
+    ("SIGKILL of the script", lambda run: os.kill(run.proc.pid, signal.SIGKILL),
+     -signal.SIGKILL, False),
 ]
 
 
-def test_stop(how, stop, expected_code, runtime):
+def test_stop(how, stop, expected_code, removes, runtime):
+    """Ends a run; returns the private directory it leaves behind, if any."""
     run = ServedRun(runtime)
     try:
         if run.ok:
             stop(run)
-            run.check_ended(how, expected_code)
+            run.check_ended(how, expected_code, directory_removed=removes)
+            if not removes and os.path.isdir(run.private_dir):
+                return run.private_dir
+    finally:
+        run.kill()
+    return None
+
+
+def test_stale_directories(runtime, stale):
+    """The next run removes the directory a killed run left, and nothing else."""
+    # Each looks like a run's directory by its name but one thing.
+    decoys = {"a directory not private": os.path.join(runtime, "sparbuch-vnc.Public01"),
+              "a symbolic link": os.path.join(runtime, "sparbuch-vnc.Symlink1"),
+              "a file": os.path.join(runtime, "sparbuch-vnc.Afile123"),
+              "a private directory of another name":
+                  os.path.join(runtime, "sparbuch-vnc.Longer12345")}
+    os.mkdir(decoys["a directory not private"], 0o700)
+    os.chmod(decoys["a directory not private"], 0o755)
+    os.symlink(stale or decoys["a directory not private"], decoys["a symbolic link"])
+    open(decoys["a file"], "w").close()
+    os.mkdir(decoys["a private directory of another name"], 0o700)
+    live = ServedRun(runtime)
+    try:
+        check("the run after a killed one starts", live.ok)
+        check("the run after a killed one removes the private directory it left",
+              stale is not None and not os.path.exists(stale), str(stale))
+        for what, path in decoys.items():
+            check(f"it leaves {what} alone", os.path.lexists(path), path)
+        if live.ok:
+            second = ServedRun(runtime)
+            try:
+                check("a second run leaves the live run's private directory alone",
+                      os.path.isdir(live.private_dir) and
+                      os.path.exists(live.password_file), live.private_dir)
+            finally:
+                second.kill()
+    finally:
+        live.kill()
+        for path in decoys.values():
+            if os.path.islink(path) or os.path.isfile(path):
+                os.remove(path)
+            elif os.path.isdir(path):
+                shutil.rmtree(path)
+
+
+# --- the window manager ---------------------------------------------------------------------
+
+def window_property(run, window, name):
+    """The values xprop shows for a property, as a list of words; None when it is not set."""
+    shown = x_tool(run.display, run.xauthority, "xprop", "-id", window, name).stdout
+    if "=" not in shown:
+        return None
+    return [word.strip() for word in shown.split("=", 1)[1].split(",")]
+
+
+def client_position(run, window):
+    return window_geometry(run.display, run.xauthority, window)[:2]
+
+
+def test_window_manager(runtime):
+    run = ServedRun(runtime)
+    try:
+        if not run.ok:
+            return
+        window = run.windows[-1]
+        extents = wait_until(lambda: window_property(run, window, "_NET_FRAME_EXTENTS"),
+                             START_TIMEOUT)
+        check("the window manager frames the program's window", extents, str(extents))
+        if not extents:
+            return
+        left, _right, top, _bottom = (int(value) for value in extents)
+        check("the frame has a title bar", top >= 10, f"frame extents {extents}")
+        actions = window_property(run, window, "_NET_WM_ALLOWED_ACTIONS") or []
+        wanted = ["_NET_WM_ACTION_" + name for name in
+                  ("CLOSE", "MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "MOVE")]
+        check("its caption offers close, minimise, maximise and move",
+              all(action in actions for action in wanted), str(actions))
+
+        # A drag of the title bar with the mouse, as a user moves a window.
+        x, y = client_position(run, window)
+        step = (60, 40)
+        x_tool(run.display, run.xauthority, "xdotool", "mousemove", str(x + 40),
+               str(y - top // 2), "mousedown", "1")
+        for _ in range(4):
+            x_tool(run.display, run.xauthority, "xdotool", "mousemove_relative",
+                   str(step[0] // 4), str(step[1] // 4))
+        x_tool(run.display, run.xauthority, "xdotool", "mouseup", "1")
+        # The move ends when the window manager lets go of the pointer and the keyboard.
+        ended = wait_until(lambda: input_free(run), START_TIMEOUT)
+        check("the window manager ends the move on the release", ended)
+        check("dragging the title bar moves the window",
+              client_position(run, window) == (x + step[0], y + step[1]),
+              f"from {(x, y)} to {client_position(run, window)}, dragged by {step}")
+
+        x_tool(run.display, run.xauthority, "xdotool", "windowactivate", "--sync", window,
+               "key", "alt+F4")
+        run.check_ended("Alt+F4", 0)
     finally:
         run.kill()
 
@@ -435,13 +616,16 @@ def test_refusal(case, fakes, scratch):
 
 
 def main():
-    for tool in ("Xvnc", "vncpasswd", "xdotool", "xwininfo"):
+    for tool in ("Xvnc", "vncpasswd", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop"):
         check(f"{tool} is installed", shutil.which(tool) is not None)
     with tempfile.TemporaryDirectory(prefix="sparbuch-headless-") as runtime:
         os.chmod(runtime, 0o700)
         test_served_run(runtime)
-        for how, stop, expected_code in STOPS:
-            test_stop(how, stop, expected_code, runtime)
+        test_window_manager(runtime)
+        stale = None
+        for how, stop, expected_code, removes in STOPS:
+            stale = test_stop(how, stop, expected_code, removes, runtime) or stale
+        test_stale_directories(runtime, stale)
     for case, fakes in REFUSALS:
         with tempfile.TemporaryDirectory(prefix="sparbuch-headless-") as scratch:
             test_refusal(case, fakes, scratch)

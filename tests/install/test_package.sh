@@ -56,8 +56,9 @@ for needed in qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 \
               libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   expect "Depends lacks $needed: $(field Depends)" grep -qx "$needed" <(names Depends)
 done
-expect "Suggests lacks tigervnc-standalone-server" \
-  grep -qx tigervnc-standalone-server <(names Suggests)
+for suggested in tigervnc-standalone-server tigervnc-tools openbox dbus-daemon; do
+  expect "Suggests lacks $suggested: $(field Suggests)" grep -qx "$suggested" <(names Suggests)
+done
 extended=$(field Description | tail -n +2 | grep -c '[[:alpha:]]' || true)
 expect "the description has no extended part ($extended lines)" test "$extended" -ge 3
 

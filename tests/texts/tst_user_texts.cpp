@@ -1,5 +1,6 @@
 // The rules that turn a failure into the text of its box: which message a failure carries, the
-// full stop of the error box and the text of the fatal error box.
+// full stop of the error box and the text of the fatal error box; the lines on standard error for
+// a start without a display and for a lost display, and what makes outside text printable.
 
 #include <QtTest>
 
@@ -9,43 +10,48 @@
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
-class TstUserTexts : public QObject {
+class TestUserTexts : public QObject {
     Q_OBJECT
 
 private slots:
-    void fehlermeldung_data();
-    void fehlermeldung();
-    void fehlerboxText_data();
-    void fehlerboxText();
-    void fatalerFehlerText_data();
-    void fatalerFehlerText();
+    void failureMessage_data();
+    void failureMessage();
+    void errorBoxText_data();
+    void errorBoxText();
+    void fatalErrorText_data();
+    void fatalErrorText();
+    void noDisplayText_data();
+    void noDisplayText();
+    void displayLostText();
+    void printableText_data();
+    void printableText();
 };
 
-void TstUserTexts::fehlermeldung_data() {
-    QTest::addColumn<std::exception_ptr>("fehler");
-    // "Meldung <text>" for a message, "keine" for none.
-    QTest::addColumn<QByteArray>("ergebnis");
+void TestUserTexts::failureMessage_data() {
+    QTest::addColumn<std::exception_ptr>("failure");
+    // "message <text>" for a message, "none" for none.
+    QTest::addColumn<QByteArray>("result");
 
     QTest::newRow("std::runtime_error Datei fehlt -> Datei fehlt")
         << std::make_exception_ptr(std::runtime_error("Datei fehlt"))
-        << QByteArray("Meldung Datei fehlt");
+        << QByteArray("message Datei fehlt");
     QTest::newRow("std::logic_error with empty message -> empty message")
-        << std::make_exception_ptr(std::logic_error("")) << QByteArray("Meldung ");
-    QTest::newRow("int 42 -> none") << std::make_exception_ptr(42) << QByteArray("keine");
-    QTest::newRow("no failure -> none") << std::exception_ptr() << QByteArray("keine");
+        << std::make_exception_ptr(std::logic_error("")) << QByteArray("message ");
+    QTest::newRow("int 42 -> none") << std::make_exception_ptr(42) << QByteArray("none");
+    QTest::newRow("no failure -> none") << std::exception_ptr() << QByteArray("none");
 }
 
-void TstUserTexts::fehlermeldung() {
-    QFETCH(std::exception_ptr, fehler);
-    QFETCH(QByteArray, ergebnis);
+void TestUserTexts::failureMessage() {
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QByteArray, result);
 
-    const std::optional<std::string> meldung = Fehlermeldung(fehler);
-    QCOMPARE(meldung ? "Meldung " + QByteArray::fromStdString(*meldung) : QByteArray("keine"),
-             ergebnis);
+    const std::optional<std::string> message = FailureMessage(failure);
+    QCOMPARE(message ? "message " + QByteArray::fromStdString(*message) : QByteArray("none"),
+             result);
 }
 
-void TstUserTexts::fehlerboxText_data() {
-    QTest::addColumn<QByteArray>("meldung");
+void TestUserTexts::errorBoxText_data() {
+    QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("text");
 
     QTest::newRow("letter -> full stop appended")
@@ -70,18 +76,18 @@ void TstUserTexts::fehlerboxText_data() {
     QTest::newRow("ends in umlaut (UTF-8) -> full stop") << QByteArray("Maß") << QByteArray("Maß.");
 }
 
-void TstUserTexts::fehlerboxText() {
-    QFETCH(QByteArray, meldung);
+void TestUserTexts::errorBoxText() {
+    QFETCH(QByteArray, message);
     QFETCH(QByteArray, text);
 
-    QCOMPARE(QByteArray::fromStdString(FehlerboxText(meldung.toStdString())), text);
+    QCOMPARE(QByteArray::fromStdString(ErrorBoxText(message.toStdString())), text);
 }
 
-void TstUserTexts::fatalerFehlerText_data() {
-    QTest::addColumn<QByteArray>("klasse");
-    QTest::addColumn<QByteArray>("modul");
+void TestUserTexts::fatalErrorText_data() {
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QByteArray>("module");
     QTest::addColumn<quint64>("offset");
-    QTest::addColumn<QByteArray>("meldung");
+    QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("text");
 
     QTest::newRow("letter -> full stop, offset eight hex digits")
@@ -107,18 +113,119 @@ void TstUserTexts::fatalerFehlerText_data() {
                       "Gleitkommadivision durch Null.");
 }
 
-void TstUserTexts::fatalerFehlerText() {
-    QFETCH(QByteArray, klasse);
-    QFETCH(QByteArray, modul);
+void TestUserTexts::fatalErrorText() {
+    QFETCH(QByteArray, className);
+    QFETCH(QByteArray, module);
     QFETCH(quint64, offset);
-    QFETCH(QByteArray, meldung);
+    QFETCH(QByteArray, message);
     QFETCH(QByteArray, text);
 
-    QCOMPARE(QByteArray::fromStdString(FatalerFehlerText(klasse.toStdString(), modul.toStdString(),
-                                                         static_cast<uintptr_t>(offset),
-                                                         meldung.toStdString())),
+    QCOMPARE(QByteArray::fromStdString(FatalErrorText(className.toStdString(), module.toStdString(),
+                                                      static_cast<uintptr_t>(offset),
+                                                      message.toStdString())),
              text);
 }
 
-QTEST_APPLESS_MAIN(TstUserTexts)
+void TestUserTexts::noDisplayText_data() {
+    // A null setting is written as "-" in the table.
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("reasons");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("nothing set -> no display found, with Qt's reason")
+        << QByteArray("-") << QByteArray("-") << QByteArray("-")
+        << QByteArray("qt.qpa.xcb: could not connect to display")
+        << QByteArray("Sparbuch: Keine Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY nicht "
+                      "gesetzt): qt.qpa.xcb: could not connect to display.");
+    QTest::newRow("empty settings count as unset")
+        << QByteArray("") << QByteArray("") << QByteArray("") << QByteArray("")
+        << QByteArray("Sparbuch: Keine Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY nicht "
+                      "gesetzt).");
+    QTest::newRow("DISPLAY set -> its value, the reason as reported")
+        << QByteArray("-") << QByteArray(":7") << QByteArray("-")
+        << QByteArray("Invalid MIT-MAGIC-COOKIE-1 key; could not connect to display :7")
+        << QByteArray("Sparbuch: Die Anzeige lässt sich nicht öffnen (DISPLAY \":7\", "
+                      "WAYLAND_DISPLAY nicht gesetzt): Invalid MIT-MAGIC-COOKIE-1 key; could "
+                      "not connect to display :7.");
+    QTest::newRow("WAYLAND_DISPLAY set -> its value")
+        << QByteArray("-") << QByteArray("-") << QByteArray("wayland-9") << QByteArray("")
+        << QByteArray("Sparbuch: Die Anzeige lässt sich nicht öffnen (DISPLAY nicht gesetzt, "
+                      "WAYLAND_DISPLAY \"wayland-9\").");
+    QTest::newRow("platform set -> the plugin, not the working display")
+        << QByteArray("bogus") << QByteArray(":7") << QByteArray("-")
+        << QByteArray("Could not find the Qt platform plugin \"bogus\" in \"\"")
+        << QByteArray("Sparbuch: Die Qt-Plattform \"bogus\" aus QT_QPA_PLATFORM lässt sich nicht "
+                      "starten: Could not find the Qt platform plugin \"bogus\" in \"\".");
+    QTest::newRow("reasons ending in a full stop -> not doubled")
+        << QByteArray("xcb") << QByteArray("-") << QByteArray("-")
+        << QByteArray("No platform could be initialized.")
+        << QByteArray("Sparbuch: Die Qt-Plattform \"xcb\" aus QT_QPA_PLATFORM lässt sich nicht "
+                      "starten: No platform could be initialized.");
+    QTest::newRow("controls in settings and reasons -> '?', one line")
+        << QByteArray("-") << QByteArray(":1\x1b[2J") << QByteArray("-")
+        << QByteArray("first\nsecond\t\r")
+        << QByteArray("Sparbuch: Die Anzeige lässt sich nicht öffnen (DISPLAY \":1?[2J\", "
+                      "WAYLAND_DISPLAY nicht gesetzt): first?second??.");
+}
+
+void TestUserTexts::noDisplayText() {
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, reasons);
+    QFETCH(QByteArray, line);
+
+    const auto setting = [](const QByteArray& value) {
+        return value == "-" ? nullptr : value.constData();
+    };
+    QCOMPARE(
+        QByteArray::fromStdString(NoDisplayText("Sparbuch", setting(platform), setting(display),
+                                                setting(wayland), reasons.toStdString())),
+        line);
+}
+
+void TestUserTexts::displayLostText() {
+    QCOMPARE(QByteArray::fromStdString(DisplayLostText("Sparbuch", kConnectionBrokenCause)),
+             QByteArray("Sparbuch: Beendet, weil die Verbindung zur Anzeige abgebrochen ist."));
+    QCOMPARE(QByteArray::fromStdString(DisplayLostText("Spar\nbuch", kMainWindowDestroyedCause)),
+             QByteArray("Spar?buch: Beendet, weil das Hauptfenster von einem anderen Programm "
+                        "zerstört wurde."));
+}
+
+void TestUserTexts::printableText_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("printable");
+
+    QTest::newRow("ASCII and umlauts -> unchanged")
+        << QByteArray("Maß :0 ü") << QByteArray("Maß :0 ü");
+    QTest::newRow("tab, line feed, carriage return, escape -> '?'")
+        << QByteArray("a\tb\nc\rd\x1b") << QByteArray("a?b?c?d?");
+    QTest::newRow("DEL -> '?'") << QByteArray("a\x7f") << QByteArray("a?");
+    QTest::newRow("C1 control U+009B (CSI) -> one '?'") << QByteArray("a\xc2\x9b"
+                                                                      "b")
+                                                        << QByteArray("a?b");
+    QTest::newRow("U+00A0 (first after C1) -> kept")
+        << QByteArray("a\xc2\xa0") << QByteArray("a\xc2\xa0");
+    QTest::newRow("lone continuation byte -> '?'") << QByteArray("a\x80") << QByteArray("a?");
+    QTest::newRow("truncated sequence -> '?' per byte")
+        << QByteArray("a\xe2\x82") << QByteArray("a??");
+    QTest::newRow("overlong '/' -> '?' per byte") << QByteArray("\xc0\xaf") << QByteArray("??");
+    QTest::newRow("surrogate D800 -> '?' per byte")
+        << QByteArray("\xed\xa0\x80") << QByteArray("???");
+    QTest::newRow("four-byte U+1F600 -> kept")
+        << QByteArray("\xf0\x9f\x98\x80") << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("beyond U+10FFFF -> '?' per byte")
+        << QByteArray("\xf4\x90\x80\x80") << QByteArray("????");
+}
+
+void TestUserTexts::printableText() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, printable);
+
+    QCOMPARE(QByteArray::fromStdString(PrintableText(text.toStdString())), printable);
+}
+
+QTEST_APPLESS_MAIN(TestUserTexts)
 #include "tst_user_texts.moc"
