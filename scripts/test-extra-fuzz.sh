@@ -26,7 +26,7 @@ for t in "${fuzz_targets[@]}"; do
   # leak check into a full scan each time (25 times slower); its leaks are checked on the corpus by
   # scripts/coverage.sh instead.
   leaks=1
-  [ "$t" = trennzeichen ] && leaks=0
+  [ "$t" = separator ] && leaks=0
   ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
     build/fuzz/tests/calc/fuzz_$t -max_total_time="$seconds" -max_len=256 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$t-" "$work/$t" >"$work/$t.log" 2>&1 ||
