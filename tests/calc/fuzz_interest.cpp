@@ -15,13 +15,26 @@
 // - Aufzinsen and Abzinsen are the product F * A and the quotient E / F rounded to extended and
 //   stored to single, EOverflow exactly when that store (or the extended step) exceeds the single
 //   range, EZeroDivide for E / 0 with E != 0, EInvalidOp for 0 / 0.
-// - Compounding then discounting returns the start: with E = Aufzinsen(F, A) a normal single,
-//   Abzinsen(F, E) is A or one of its two neighbouring singles, and the same holds the other way
-//   round. The bound comes from the two single stores: E = F A (1 + d1) + h with |d1| <= 2^-64
-//   and the store's error |h| <= ulp(E) / 2 <= 2^-24 |E|, so E / F differs from A by less than
-//   2^-24 |A| (1 + 2^-62) + 2^-63 |A| < ulp(A) before the second store; the nearest single to a
-//   value less than one unit of A away is A or a neighbour. An E below the normal range has lost
-//   relative precision at its store, so the bound is claimed for normal E only.
+// - The way back returns to the start. Take a start s (a single), a factor F != 0, the way there
+//   m = Aufzinsen(F, s) (or Abzinsen(F, s)) when it succeeds, and the way back Abzinsen(F, m) (or
+//   Aufzinsen(F, m)), whose extended value before its store is y. Every extended step rounds to
+//   within 2^-64 of its result (or to within 2^-16446 below the normal extended range, which only
+//   the way there to a subnormal or zero m can reach). The store of m rounds x, the extended value
+//   of the way there, to within 2^-24 |x| when m is a normal single and to within 2^-150 (half the
+//   spacing of the subnormal singles) otherwise, also when m is 0. So y differs from s by at most
+//     |s| (2^-24 + 2^-62)                       when m is normal,
+//     2^-150 / |F| (1 + 2^-38) + 2^-64 |s|       when m is subnormal or 0, compounding first,
+//     2^-150 |F| (1 + 2^-38) + 2^-64 |s|         when m is subnormal or 0, discounting first
+//   (in the last two cases, unless s is 0, |F| < 2^24 compounding first and |F| > 2^-24
+//   discounting first, so y is no subnormal extended number). The store rounds monotonically, so
+//   the way back lies between the stores of s - b and s + b, b that bound widened a little for
+//   the test's own rounding, and it overflows only when one of them is beyond the single range.
+//   For a normal m this is s or one of its two neighbouring singles, and exactly s when s is
+//   subnormal (2^-24 |s| is less than half the subnormal spacing). At the largest single the
+//   neighbour above is beyond the range: the way back may overflow there, and only there. A
+//   subnormal or zero m has lost what precision it had, so there the claim is only as strong as
+//   the absolute bound. F = 0 has no way back: compounding gives 0, and Abzinsen(0, 0) is an
+//   invalid operation (checked as a form, above).
 
 #include <algorithm>
 #include <cfloat>
@@ -164,23 +177,40 @@ float CheckForm(bool forward, Extended F, float A, Outcome& outcome) {
     return result;
 }
 
-bool Neighbours(float a, float b) {
-    return a == b || std::nextafter(a, INFINITY) == b || std::nextafter(a, -INFINITY) == b;
+// The stored single of x, or an infinity of x's sign where the store overflows.
+float StoreSaturated(Extended x) {
+    if (BeyondSingle(x))
+        return x > 0 ? INFINITY : -INFINITY;
+    return static_cast<float>(x);
 }
 
-// A to E and back (and E to A and back): see the header comment.
+// s to the middle and back: see the header comment.
 void RoundTrip(bool forward, Extended F, float start) {
     Outcome there, back;
     const float middle = CheckForm(forward, F, start, there);
-    if (there != Outcome::Ok || !std::isnormal(middle))
+    if (there != Outcome::Ok || F == 0.0L)
         return;
     const float end = CheckForm(!forward, F, middle, back);
-    fuzz::ExpectOutcome("the way back from " + Hex(middle), back, Outcome::Ok);
-    if (!Neighbours(start, end))
-        Fail(std::string(forward ? "compounding then discounting "
-                                 : "discounting then compounding ") +
-             Hex(start) + " with " + Hex(F) + " gives " + Hex(middle) + " and back " + Hex(end) +
-             ": more than one single step away");
+    const Extended s = static_cast<Extended>(start);
+    Extended bound = std::isnormal(middle) ? std::fabs(s) * 0x1p-24L
+                     : forward             ? 0x1p-150L / std::fabs(F)
+                                           : 0x1p-150L * std::fabs(F);
+    bound = bound * (1.0L + 0x1p-30L) + std::fabs(s) * 0x1p-60L;
+    const float low = StoreSaturated(s - bound);
+    const float high = StoreSaturated(s + bound);
+    fuzz::ResetFpu();
+    const std::string trip =
+        std::string(forward ? "compounding then discounting " : "discounting then compounding ") +
+        Hex(start) + " with " + Hex(F) + " gives " + Hex(middle) + " and back ";
+    if (back == Outcome::Overflow) {
+        if (!std::isinf(low) && !std::isinf(high))
+            Fail(trip + "an overflow, though the way back lies between " + Hex(low) + " and " +
+                 Hex(high));
+        return;
+    }
+    fuzz::ExpectOutcome(trip + Hex(end), back, Outcome::Ok);
+    if (!(low <= end && end <= high))
+        Fail(trip + Hex(end) + ", outside " + Hex(low) + " to " + Hex(high));
 }
 
 } // namespace
