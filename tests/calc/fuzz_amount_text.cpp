@@ -154,7 +154,7 @@ void CheckCents(Extended x, char sep) {
     const Outcome readOutcome =
         Run("ZahlAusText('" + text + "')", false, [&] { readBack = ZahlAusText(text); }).outcome;
     fuzz::ExpectOutcome("ZahlAusText of the amount text '" + text + "'", readOutcome, Outcome::Ok);
-    const std::optional<__int128> shown = fuzz::ShownCents(text, sep);
+    const std::optional<fuzz::I128> shown = fuzz::ShownCents(text, sep);
     if (!shown)
         Fail("amount text '" + text + "' shows no whole number of cents");
     const fuzz::CentsExpectation back = fuzz::CentsByRule(readBack);

@@ -161,7 +161,9 @@ inline void ExpectOutcome(const std::string& where, Outcome actual, Outcome expe
         Fail(where + " ended with " + Name(actual) + ", the rules give " + Name(expected));
 }
 
-using U128 = unsigned __int128;
+// 128-bit integers are a GNU extension; __extension__ says so to -Wpedantic.
+__extension__ typedef unsigned __int128 U128;
+__extension__ typedef __int128 I128;
 
 inline int BitLength(U128 v) {
     int n = 0;
@@ -231,7 +233,7 @@ inline CentsExpectation CentsByRule(Extended x) {
 // The exact cents an amount text shows (sign, digits, the separator sep, digits, optionally 'E'
 // and a signed exponent), or nothing when its value is no whole number of cents or lies beyond
 // 10^36 cents.
-inline std::optional<__int128> ShownCents(const std::string& text, char sep) {
+inline std::optional<I128> ShownCents(const std::string& text, char sep) {
     size_t i = 0;
     const bool negative = i < text.size() && text[i] == '-';
     if (negative)
@@ -258,7 +260,7 @@ inline std::optional<__int128> ShownCents(const std::string& text, char sep) {
     }
     if (digits.empty() || digits.size() > 30)
         return std::nullopt;
-    __int128 value = 0;
+    I128 value = 0;
     for (char z : digits)
         value = value * 10 + (z - '0');
     for (; scale < 0; ++scale) {
@@ -267,7 +269,7 @@ inline std::optional<__int128> ShownCents(const std::string& text, char sep) {
         value /= 10;
     }
     for (; scale > 0; --scale) {
-        if (value > static_cast<__int128>(1000000000000000000) * 1000000000000000000)
+        if (value > static_cast<I128>(1000000000000000000) * 1000000000000000000)
             return std::nullopt;
         value *= 10;
     }
