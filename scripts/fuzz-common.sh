@@ -1,8 +1,15 @@
-# Shared by scripts/test-extra-fuzz.sh and scripts/coverage.sh (sourced, not run): the libFuzzer
-# targets of the number code, their corpora, and the private test locales of the separator target.
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154  # the variables are for the sourcing scripts, which set $root
+
+# Shared by scripts/test-extra-fuzz.sh (the gate's fuzz step), scripts/fuzz.sh (`make fuzz`) and
+# scripts/coverage.sh (sourced, not run, from the root of the checkout with $root set): the
+# libFuzzer targets of the number code, their corpora, and the private test locales of the
+# separator target. Everything they build or write lies under build/.
 
 fuzz_targets=(scanner amount_text interest savings_form separator)
 fuzz_corpus_dir=tests/calc/fuzz-corpus
+# The longest input the fuzzer makes; corpus inputs are replayed whole.
+fuzz_max_len=256
 
 # Configures (once) and builds a clang tree with only the number library and the fuzz targets:
 # fuzz_build DIR [extra compile/link flags]
@@ -10,12 +17,42 @@ fuzz_build() {
   local dir=$1 flags=${2:-}
   local generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
+  if command -v ccache >/dev/null; then
+    generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPARBUCH_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
   fi
   cmake --build "$dir" --parallel "$(nproc)" --target "${fuzz_targets[@]/#/fuzz_}"
+}
+
+# Whether LeakSanitizer checks each input of a fuzzing run of TARGET (1 or 0). The separator
+# target leaks a little in glibc on every call, which turns libFuzzer's per-input leak check into a
+# full scan each time (25 times slower); its leaks are checked on the corpus instead (the replays
+# of scripts/coverage.sh and scripts/test-extra-fuzz.sh).
+fuzz_leak_check() {
+  if [ "$1" = separator ]; then echo 0; else echo 1; fi
+}
+
+# Writes the inputs of corpus folder DIR, in name order, as the comma-separated list that
+# libFuzzer's -seed_inputs=@FILE reads: fuzz_seed_list DIR FILE. A folder given to libFuzzer is
+# read in the file system's order, which differs between machines and would change which inputs
+# a seeded run makes; the list fixes the order.
+fuzz_seed_list() {
+  local dir=$1 file=$2
+  local inputs=()
+  local f
+  while IFS= read -r f; do
+    case $f in
+      *,*) echo "fuzz: the corpus file name '$f' holds a comma" >&2; return 1 ;;
+    esac
+    inputs+=("$root/$dir/$f")
+  done < <(LC_ALL=C ls -A "$dir")
+  [ ${#inputs[@]} -gt 0 ] || { echo "fuzz: no corpus in $dir" >&2; return 1; }
+  (IFS=,; printf '%s' "${inputs[*]}") >"$file"
 }
 
 # Builds the test locales of fuzz_separator into DIR (only their LC_NUMERIC matters; the other
