@@ -37,8 +37,9 @@ fuzz_leak_check() {
   if [ "$1" = separator ]; then echo 0; else echo 1; fi
 }
 
-# Writes the inputs of corpus folder DIR, in name order, as the comma-separated list that
-# libFuzzer's -seed_inputs=@FILE reads: fuzz_seed_list DIR FILE. A folder given to libFuzzer is
+# Writes the inputs of corpus folder DIR (relative to the root of the checkout, where the list is
+# read), in name order, as the comma-separated list that libFuzzer's -seed_inputs=@FILE reads:
+# fuzz_seed_list DIR FILE. A folder given to libFuzzer is
 # read in the file system's order, which differs between machines and would change which inputs
 # a seeded run makes; the list fixes the order.
 fuzz_seed_list() {
@@ -49,7 +50,7 @@ fuzz_seed_list() {
     case $f in
       *,*) echo "fuzz: the corpus file name '$f' holds a comma" >&2; return 1 ;;
     esac
-    inputs+=("$root/$dir/$f")
+    inputs+=("$dir/$f")
   done < <(LC_ALL=C ls -A "$dir")
   [ ${#inputs[@]} -gt 0 ] || { echo "fuzz: no corpus in $dir" >&2; return 1; }
   (IFS=,; printf '%s' "${inputs[*]}") >"$file"
