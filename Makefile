@@ -1,6 +1,6 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test test-package test-arm64 bench format format-check coverage
+.PHONY: run test test-package test-arm64 bench format format-check coverage fuzz
 
 run:
 	bash scripts/run.sh
@@ -19,6 +19,13 @@ test-arm64:
 
 bench:
 	bash bench/run.sh
+
+# Open-ended fuzzing of the number code (SPARBUCH_FUZZ_SECONDS per target, 300 unless set) that
+# merges new inputs into tests/calc/fuzz-corpus/ for the developer to commit; never part of `make
+# test`, whose fuzz step is a fixed, seeded run.
+fuzz:
+	bash scripts/deps.sh
+	bash scripts/fuzz.sh
 
 # Line coverage of the number library by the fuzz corpora (fails below 90 %).
 coverage:

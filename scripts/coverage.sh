@@ -19,7 +19,8 @@ objects=()
 for t in "${fuzz_targets[@]}"; do
   [ -n "$(ls -A "$fuzz_corpus_dir/$t" 2>/dev/null)" ] || { echo "coverage: no corpus for $t" >&2; exit 1; }
   LLVM_PROFILE_FILE="$root/$dir/profile/$t.profraw" ASAN_OPTIONS=detect_leaks=1 \
-    "$dir/tests/calc/fuzz_$t" -runs=0 "$fuzz_corpus_dir/$t" >"$dir/profile/$t.log" 2>&1 ||
+    "$dir/tests/calc/fuzz_$t" -runs=0 -artifact_prefix="$dir/$t-" "$fuzz_corpus_dir/$t" \
+    >"$dir/profile/$t.log" 2>&1 ||
     { cat "$dir/profile/$t.log" >&2; echo "coverage: fuzz_$t fails on its own corpus" >&2; exit 1; }
   objects+=(-object "$dir/tests/calc/fuzz_$t")
 done

@@ -1,17 +1,17 @@
 #pragma once
 // Shared checks of the libFuzzer targets of the number code.
 //
-// - Ausfuehren runs one call of the library and sorts its outcome: success or one of the four
+// - Run makes one call of the library and sorts its outcome: success or one of the four
 //   failures the library may raise (EConvertError, EInvalidOp, EZeroDivide, EOverflow). Any other
 //   exception aborts the run, and so does a floating-point state left behind: the control word
-//   must be kSteuerwort and the register stack empty after every call; after a failure no flag may
+//   must be kControlWord and the register stack empty after every call; after a failure no flag may
 //   be set, after a success no fault flag (IE, ZE, OE) and no stack fault. The precision,
 //   underflow and denormal flags of masked inexact steps may stay after a success: no step reads
 //   them, every checked step clears the flags before its instruction.
-// - CentsNachRegel is the cents rounding worked out on the bit pattern with integer arithmetic,
+// - CentsByRule is the cents rounding worked out on the bit pattern with integer arithmetic,
 //   apart from the x87 unit: x*100 rounded to 64 significant bits (ties to even), then to an
 //   integer (ties to even), with the fault each case must raise.
-// - GezeigteCents reads an amount text back to the exact cents it shows, by decimal digits.
+// - ShownCents reads an amount text back to the exact cents it shows, by decimal digits.
 
 #include <cinttypes>
 #include <cstdint>
@@ -22,14 +22,14 @@
 #include <string>
 
 #include "calc/amount_text.h"
-#include "calc/extended.h"
+#include "calc/checked_steps.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
+#include "x87/fpu.h"
 
 namespace fuzz {
 
-[[noreturn]] inline void Abbruch(const std::string& grund) {
-    std::fprintf(stderr, "fuzz property broken: %s\n", grund.c_str());
+[[noreturn]] inline void Fail(const std::string& reason) {
+    std::fprintf(stderr, "fuzz property broken: %s\n", reason.c_str());
     std::fflush(stderr);
     std::abort();
 }
@@ -47,62 +47,62 @@ inline std::string Hex(float f) {
 }
 
 // The x87 state as fxsave shows it, read without changing it.
-struct FpuBild {
-    uint16_t steuerwort;
+struct FpuSnapshot {
+    uint16_t control;
     uint16_t status;
-    uint8_t belegt; // abridged tag word: one bit per register in use
+    uint8_t used; // abridged tag word: one bit per register in use
 };
 
-__attribute__((noinline)) inline FpuBild FpuLesen() {
-    alignas(16) unsigned char bereich[512];
-    asm volatile("fxsave %0" : "=m"(bereich));
-    FpuBild bild;
-    std::memcpy(&bild.steuerwort, bereich, sizeof bild.steuerwort);
-    std::memcpy(&bild.status, bereich + 2, sizeof bild.status);
-    bild.belegt = bereich[4];
-    return bild;
+__attribute__((noinline)) inline FpuSnapshot ReadFpu() {
+    alignas(16) unsigned char area[512];
+    asm volatile("fxsave %0" : "=m"(area));
+    FpuSnapshot snapshot;
+    std::memcpy(&snapshot.control, area, sizeof snapshot.control);
+    std::memcpy(&snapshot.status, area + 2, sizeof snapshot.status);
+    snapshot.used = area[4];
+    return snapshot;
 }
 
-constexpr uint16_t kStapelfehler = 0x0040;
-constexpr uint16_t kFehlerFlags = x87::kInvalid | x87::kZeroDivide | x87::kOverflow | kStapelfehler;
+constexpr uint16_t kStackFault = 0x0040;
+constexpr uint16_t kFaultFlags = x87::kInvalid | x87::kZeroDivide | x87::kOverflow | kStackFault;
 
-// After a call: see the header comment. wo names the call for the message; ohneFlags: no flag at
+// After a call: see the header comment. where names the call for the message; noFlags: no flag at
 // all may stay (after a failure, and after ZahlAusText, which clears them in any case).
-inline void FpuPruefen(const std::string& wo, bool ohneFlags) {
-    const FpuBild bild = FpuLesen();
+inline void CheckFpu(const std::string& where, bool noFlags) {
+    const FpuSnapshot snapshot = ReadFpu();
     // The library's own readers of the state must see what fxsave sees.
-    if ((FpuStatus() & x87::kExceptionFlags) != (bild.status & x87::kExceptionFlags) ||
-        FpuSteuerwort() != (bild.steuerwort & 0x1F3F))
-        Abbruch("FpuStatus or FpuSteuerwort disagree with the unit after " + wo);
-    const uint16_t verboten = ohneFlags ? x87::kExceptionFlags | kStapelfehler : kFehlerFlags;
-    if ((bild.steuerwort & 0x1F3F) != kSteuerwort || (bild.status & verboten) != 0 ||
-        bild.belegt != 0) {
+    if ((FpuStatus() & x87::kExceptionFlags) != (snapshot.status & x87::kExceptionFlags) ||
+        FpuControlWord() != (snapshot.control & 0x1F3F))
+        Fail("FpuStatus or FpuControlWord disagree with the unit after " + where);
+    const uint16_t forbidden = noFlags ? x87::kExceptionFlags | kStackFault : kFaultFlags;
+    if ((snapshot.control & 0x1F3F) != kControlWord || (snapshot.status & forbidden) != 0 ||
+        snapshot.used != 0) {
         char text[96];
         std::snprintf(text, sizeof text, " (control %04X, status %04X, registers %02X)",
-                      bild.steuerwort, bild.status, bild.belegt);
-        Abbruch("floating-point state left behind by " + wo + text);
+                      snapshot.control, snapshot.status, snapshot.used);
+        Fail("floating-point state left behind by " + where + text);
     }
 }
 
-// The program's state between two calls: flags cleared, kSteuerwort. Used after the targets' own
+// The program's state between two calls: flags cleared, kControlWord. Used after the targets' own
 // reference arithmetic, which sets flags of its own.
-inline void FpuZuruecksetzen() {
-    FpuSteuerwortSetzen(kSteuerwort);
+inline void ResetFpu() {
+    FpuSetControlWord(kControlWord);
 }
 
-enum class Ausgang { Ok, ConvertError, InvalidOp, ZeroDivide, Overflow };
+enum class Outcome { Ok, ConvertError, InvalidOp, ZeroDivide, Overflow };
 
-inline const char* Name(Ausgang a) {
+inline const char* Name(Outcome a) {
     switch (a) {
-    case Ausgang::Ok:
+    case Outcome::Ok:
         return "success";
-    case Ausgang::ConvertError:
+    case Outcome::ConvertError:
         return "EConvertError";
-    case Ausgang::InvalidOp:
+    case Outcome::InvalidOp:
         return "EInvalidOp";
-    case Ausgang::ZeroDivide:
+    case Outcome::ZeroDivide:
         return "EZeroDivide";
-    case Ausgang::Overflow:
+    case Outcome::Overflow:
         return "EOverflow";
     }
     return "?";
@@ -110,60 +110,62 @@ inline const char* Name(Ausgang a) {
 
 // A failure must carry its own class name, the library's fixed message for the fault kinds, that
 // message as what(), and the code address where it was raised.
-inline void KlassePruefen(const Exception& e, Ausgang a, const char* meldung,
-                          const std::string& wo) {
-    if (std::strcmp(e.ClassName(), Name(a)) != 0 || (meldung != nullptr && e.Message() != meldung))
-        Abbruch(wo + " raised " + Name(a) + " named '" + e.ClassName() + "' saying '" +
-                e.Message() + "'");
+inline void CheckClass(const Exception& e, Outcome a, const char* message,
+                       const std::string& where) {
+    if (std::strcmp(e.ClassName(), Name(a)) != 0 || (message != nullptr && e.Message() != message))
+        Fail(where + " raised " + Name(a) + " named '" + e.ClassName() + "' saying '" +
+             e.Message() + "'");
     // The error boxes show the message and the fatal box the raising address; what() is the
     // message as a C string (up to an embedded NUL of a converted text).
     if (std::strcmp(e.Message().c_str(), e.what()) != 0 || e.Address() == nullptr)
-        Abbruch(wo + " raised " + Name(a) + " without its message in what() or without an address");
+        Fail(where + " raised " + Name(a) + " without its message in what() or without an address");
 }
 
 // The message of the conversion error for text, when the call ended with one.
-struct Ergebnis {
-    Ausgang ausgang = Ausgang::Ok;
-    std::string meldung;
+struct Result {
+    Outcome outcome = Outcome::Ok;
+    std::string message;
 };
 
 // Runs f, which must either return or raise one of the four failures; checks the floating-point
-// state afterwards. erlaubt: whether EConvertError may escape this call.
-template <typename F> Ergebnis Ausfuehren(const std::string& wo, bool konvertierungErlaubt, F&& f) {
-    Ergebnis ergebnis;
+// state afterwards. convertErrorAllowed: whether EConvertError may escape this call.
+template <typename F> Result Run(const std::string& where, bool convertErrorAllowed, F&& f) {
+    Result result;
     try {
         f();
     } catch (const EConvertError& e) {
-        KlassePruefen(e, Ausgang::ConvertError, nullptr, wo);
-        ergebnis = {Ausgang::ConvertError, e.Message()};
+        CheckClass(e, Outcome::ConvertError, nullptr, where);
+        result = {Outcome::ConvertError, e.Message()};
     } catch (const EInvalidOp& e) {
-        KlassePruefen(e, Ausgang::InvalidOp, "Ungültige Gleitkommaoperation", wo);
-        ergebnis.ausgang = Ausgang::InvalidOp;
+        CheckClass(e, Outcome::InvalidOp, "Ungültige Gleitkommaoperation", where);
+        result.outcome = Outcome::InvalidOp;
     } catch (const EZeroDivide& e) {
-        KlassePruefen(e, Ausgang::ZeroDivide, "Gleitkommadivision durch Null", wo);
-        ergebnis.ausgang = Ausgang::ZeroDivide;
+        CheckClass(e, Outcome::ZeroDivide, "Gleitkommadivision durch Null", where);
+        result.outcome = Outcome::ZeroDivide;
     } catch (const EOverflow& e) {
-        KlassePruefen(e, Ausgang::Overflow, "Gleitkommaüberlauf", wo);
-        ergebnis.ausgang = Ausgang::Overflow;
+        CheckClass(e, Outcome::Overflow, "Gleitkommaüberlauf", where);
+        result.outcome = Outcome::Overflow;
     } catch (const Exception& e) {
-        Abbruch(wo + " raised the unexpected class " + e.ClassName());
+        Fail(where + " raised the unexpected class " + e.ClassName());
     } catch (...) {
-        Abbruch(wo + " raised something that is no failure class of the program");
+        Fail(where + " raised something that is no failure class of the program");
     }
-    FpuPruefen(wo, ergebnis.ausgang != Ausgang::Ok);
-    if (ergebnis.ausgang == Ausgang::ConvertError && !konvertierungErlaubt)
-        Abbruch(wo + " let a conversion error escape: " + ergebnis.meldung);
-    return ergebnis;
+    CheckFpu(where, result.outcome != Outcome::Ok);
+    if (result.outcome == Outcome::ConvertError && !convertErrorAllowed)
+        Fail(where + " let a conversion error escape: " + result.message);
+    return result;
 }
 
-inline void AusgangPruefen(const std::string& wo, Ausgang ist, Ausgang soll) {
-    if (ist != soll)
-        Abbruch(wo + " ended with " + Name(ist) + ", the rules give " + Name(soll));
+inline void ExpectOutcome(const std::string& where, Outcome actual, Outcome expected) {
+    if (actual != expected)
+        Fail(where + " ended with " + Name(actual) + ", the rules give " + Name(expected));
 }
 
-using U128 = unsigned __int128;
+// 128-bit integers are a GNU extension; __extension__ says so to -Wpedantic.
+__extension__ typedef unsigned __int128 U128;
+__extension__ typedef __int128 I128;
 
-inline int Bitlaenge(U128 v) {
+inline int BitLength(U128 v) {
     int n = 0;
     for (; v != 0; v >>= 1)
         ++n;
@@ -171,81 +173,81 @@ inline int Bitlaenge(U128 v) {
 }
 
 // v / 2^s rounded to nearest, ties to even; 1 <= s <= 127.
-inline U128 RundendSchieben(U128 v, int s) {
+inline U128 ShiftRounded(U128 v, int s) {
     const U128 rest = v & ((U128{1} << s) - 1);
-    const U128 halb = U128{1} << (s - 1);
+    const U128 half = U128{1} << (s - 1);
     U128 q = v >> s;
-    if (rest > halb || (rest == halb && (q & 1) != 0))
+    if (rest > half || (rest == half && (q & 1) != 0))
         ++q;
     return q;
 }
 
-struct CentsErwartung {
-    Ausgang ausgang;
+struct CentsExpectation {
+    Outcome outcome;
     int64_t cents;
 };
 
 // What AufCentRunden(x) must do, from the bits of x alone.
-inline CentsErwartung CentsNachRegel(Extended x) {
+inline CentsExpectation CentsByRule(Extended x) {
     const uint16_t se = SignExponentOf(x);
     const uint64_t m = SignificandOf(x);
     const int biased = se & 0x7FFF;
-    const bool negativ = (se & 0x8000) != 0;
+    const bool negative = (se & 0x8000) != 0;
     // Infinities and NaNs (and the encodings the unit rejects as operands: exponent all ones or
     // non-zero with no leading bit) end in an invalid operation, at the product or at the integer.
     if (biased == 0x7FFF || (biased != 0 && (m >> 63) == 0))
-        return {Ausgang::InvalidOp, 0};
+        return {Outcome::InvalidOp, 0};
     if (m == 0)
-        return {Ausgang::Ok, 0};
+        return {Outcome::Ok, 0};
     // x = m * 2^e; subnormals (and the pseudo-denormals) use the smallest exponent.
     int e = (biased == 0 ? 1 : biased) - 16383 - 63;
     U128 p = U128{m} * 100;
-    const int laenge = Bitlaenge(p);
-    if (laenge > 64) {
-        p = RundendSchieben(p, laenge - 64);
-        e += laenge - 64;
+    const int length = BitLength(p);
+    if (length > 64) {
+        p = ShiftRounded(p, length - 64);
+        e += length - 64;
         if ((p >> 64) != 0) {
             p >>= 1;
             ++e;
         }
     }
-    if (Bitlaenge(p) + e > 16384) // the product reached 2^16384
-        return {Ausgang::Overflow, 0};
-    U128 betrag;
+    if (BitLength(p) + e > 16384) // the product reached 2^16384
+        return {Outcome::Overflow, 0};
+    U128 magnitude;
     if (e >= 64)
-        return {Ausgang::InvalidOp, 0};
+        return {Outcome::InvalidOp, 0};
     if (e >= 0)
-        betrag = p << e;
+        magnitude = p << e;
     else if (e <= -128)
-        betrag = 0;
+        magnitude = 0;
     else
-        betrag = RundendSchieben(p, -e);
-    const U128 grenze = negativ ? U128{1} << 63 : (U128{1} << 63) - 1;
-    if (betrag > grenze)
-        return {Ausgang::InvalidOp, 0};
-    const int64_t cents = negativ ? static_cast<int64_t>(0 - static_cast<uint64_t>(betrag))
-                                  : static_cast<int64_t>(betrag);
-    return {Ausgang::Ok, cents};
+        magnitude = ShiftRounded(p, -e);
+    const U128 limit = negative ? U128{1} << 63 : (U128{1} << 63) - 1;
+    if (magnitude > limit)
+        return {Outcome::InvalidOp, 0};
+    const int64_t cents = negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(magnitude))
+                                   : static_cast<int64_t>(magnitude);
+    return {Outcome::Ok, cents};
 }
 
 // The exact cents an amount text shows (sign, digits, the separator sep, digits, optionally 'E'
 // and a signed exponent), or nothing when its value is no whole number of cents or lies beyond
 // 10^36 cents.
-inline std::optional<__int128> GezeigteCents(const std::string& text, char sep) {
+inline std::optional<I128> ShownCents(const std::string& text, char sep) {
     size_t i = 0;
-    const bool negativ = i < text.size() && text[i] == '-';
-    if (negativ)
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative)
         ++i;
-    std::string ziffern;
-    int64_t skala = 2; // cents: value * 10^2
-    bool nachTrenner = false;
+    std::string digits;
+    int64_t scale = 2; // cents: value * 10^2
+    bool afterSeparator = false;
     for (; i < text.size() && text[i] != 'E'; ++i) {
-        if (text[i] == sep && !nachTrenner) {
-            nachTrenner = true;
+        if (text[i] == sep && !afterSeparator) {
+            afterSeparator = true;
         } else if (text[i] >= '0' && text[i] <= '9') {
-            ziffern += text[i];
-            if (nachTrenner)
-                --skala;
+            digits += text[i];
+            if (afterSeparator)
+                --scale;
         } else {
             return std::nullopt;
         }
@@ -254,24 +256,24 @@ inline std::optional<__int128> GezeigteCents(const std::string& text, char sep) 
         const std::string exponent = text.substr(i + 1);
         if (exponent.empty() || exponent.size() > 6)
             return std::nullopt;
-        skala += std::strtol(exponent.c_str(), nullptr, 10);
+        scale += std::strtol(exponent.c_str(), nullptr, 10);
     }
-    if (ziffern.empty() || ziffern.size() > 30)
+    if (digits.empty() || digits.size() > 30)
         return std::nullopt;
-    __int128 wert = 0;
-    for (char z : ziffern)
-        wert = wert * 10 + (z - '0');
-    for (; skala < 0; ++skala) {
-        if (wert % 10 != 0)
+    I128 value = 0;
+    for (char z : digits)
+        value = value * 10 + (z - '0');
+    for (; scale < 0; ++scale) {
+        if (value % 10 != 0)
             return std::nullopt;
-        wert /= 10;
+        value /= 10;
     }
-    for (; skala > 0; --skala) {
-        if (wert > static_cast<__int128>(1000000000000000000) * 1000000000000000000)
+    for (; scale > 0; --scale) {
+        if (value > static_cast<I128>(1000000000000000000) * 1000000000000000000)
             return std::nullopt;
-        wert *= 10;
+        value *= 10;
     }
-    return negativ ? -wert : wert;
+    return negative ? -value : value;
 }
 
 } // namespace fuzz

@@ -14,62 +14,61 @@
 #include <string>
 
 #include "calc/amount_text.h"
+#include "calc/checked_steps.h"
 #include "calc/faults.h"
-#include "calc/fpu.h"
 #include "fuzz_support.h"
 
 namespace {
 
-void Abbruch(const char* grund, const std::string& text) {
-    std::fprintf(stderr, "%s: '%s'\n", grund, text.c_str());
+void Fail(const char* reason, const std::string& text) {
+    std::fprintf(stderr, "%s: '%s'\n", reason, text.c_str());
     std::abort();
 }
 
 // ZahlAusText clears every flag, whatever the outcome, and leaves the register stack empty.
-void FpuPruefen(const std::string& text) {
-    fuzz::FpuPruefen("ZahlAusText('" + text + "')", true);
+void CheckFpu(const std::string& text) {
+    fuzz::CheckFpu("ZahlAusText('" + text + "')", true);
 }
 
-bool IstSubnormalOderNull(Extended x) {
+bool IsSubnormalOrZero(Extended x) {
     return (SignExponentOf(x) & 0x7FFF) == 0;
 }
 
-void Pruefen(const std::string& text, char sep) {
+void Check(const std::string& text, char sep) {
     Dezimaltrennzeichen = sep;
-    Extended wert;
+    Extended value;
     try {
-        wert = ZahlAusText(text);
+        value = ZahlAusText(text);
     } catch (const EConvertError&) {
-        FpuPruefen(text);
+        CheckFpu(text);
         return;
     }
-    FpuPruefen(text);
-    const std::string erster = ZahlAlsText(wert);
-    if (erster.size() > 23)
-        Abbruch("text longer than 23 bytes", erster);
-    Extended zurueck;
+    CheckFpu(text);
+    const std::string first = ZahlAlsText(value);
+    if (first.size() > 23)
+        Fail("text longer than 23 bytes", first);
+    Extended back;
     try {
-        zurueck = ZahlAusText(erster);
+        back = ZahlAusText(first);
     } catch (const EConvertError&) {
-        Abbruch("own text does not read back", erster);
+        Fail("own text does not read back", first);
     }
-    FpuPruefen(erster);
-    const std::string zweiter = ZahlAlsText(zurueck);
-    if (zweiter != erster && !IstSubnormalOderNull(zurueck))
-        Abbruch("text not stable under a round trip",
-                text + "' -> '" + erster + "' -> '" + zweiter);
+    CheckFpu(first);
+    const std::string second = ZahlAlsText(back);
+    if (second != first && !IsSubnormalOrZero(back))
+        Fail("text not stable under a round trip", text + "' -> '" + first + "' -> '" + second);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FpuInitialisieren();
+    FpuInitialize();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    Pruefen(text, ',');
-    Pruefen(text, '.');
+    Check(text, ',');
+    Check(text, '.');
     return 0;
 }
