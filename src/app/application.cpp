@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "accessibility/accessible_factory.h"
 #include "app/error_box.h"
 #include "app/fatal_error.h"
 #include "app/lost_display.h"
@@ -105,6 +106,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     platformStart.Release();
     QTranslator qtTranslations;
     InstallQtTranslations(qtTranslations);
+    InstallControlAccessibility();
     std::vector<QPointer<QWidget>> created;
     try {
         SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));

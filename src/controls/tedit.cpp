@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "controls/accessible_factory.h"
-
 namespace {
 
 // What a key does to QLineEdit's undo history. A typed character or an editing command adds to
@@ -65,7 +63,6 @@ UndoEffect EventEffect(const QEvent* event) {
 
 TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text)
     : QLineEdit(parent) {
-    InstallControlAccessibility();
     setObjectName(name);
     setGeometry(geometry);
     // No length limit: Qt's default of 32767 would make a longer write compare unequal forever.

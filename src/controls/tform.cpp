@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "controls/accessible_factory.h"
 #include "controls/modal_return.h"
 #include "controls/navigation.h"
 #include "controls/tradiogroup.h"
@@ -84,7 +83,6 @@ private:
 } // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner, g_mainForm ? kLaterFormFlags : Qt::Window) {
-    InstallControlAccessibility();
     if (!g_mainForm) {
         g_mainForm = this;
         WmDeleteFilter::InstallForMainForm();

@@ -1,6 +1,7 @@
 #include "controls/tspinedit.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -16,7 +17,6 @@
 
 #include "controls/beep.h"
 #include "controls/mouse_capture.h"
-#include "controls/spin_accessible.h"
 
 namespace {
 
@@ -28,6 +28,21 @@ constexpr int RepeatInterval = 100;
 // let a step run past the int range, and that must not be undefined behaviour.
 int WrappingAdd(int value, int delta) {
     return static_cast<int>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(delta));
+}
+
+// Makes every change of the field's value raise a QAccessibleValueChangeEvent (besides the text
+// events of the line edit), once per change of the value, so that a screen reader hears the new
+// value whether or not it has looked at the field before.
+void AnnounceValueChanges(TSpinEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit, announced = edit->Value()](const QString&) mutable {
+                         const int value = edit->Value();
+                         if (value == announced)
+                             return;
+                         announced = value;
+                         QAccessibleValueChangeEvent event(edit, value);
+                         QAccessible::updateAccessibility(&event);
+                     });
 }
 
 bool IsRefusedKey(const QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "accessibility/accessible_factory.h"
 #include "app/error_box.h"
 #include "app/title.h"
 #include "box_test_window.h"
@@ -61,6 +62,7 @@ private:
 };
 
 void TestErrorBox::initTestCase() {
+    InstallControlAccessibility();
     SetApplicationTitle(kTitel);
     t_.SetUp(QStringLiteral("Sparbuch"));
 }

@@ -6,5 +6,6 @@
 // - TEdit: an editable text field whose states tell the truth (edit_accessible.h);
 // - TSpinEdit: a spin button with the value interface (spin_accessible.h);
 // - QDialog and QMessageBox: a dialog or an alert, modal while shown modally (form_accessible.h).
-// Called by the constructors of those classes; later calls do nothing.
+// The shell calls it once the application object exists and before the first form is made, so
+// no widget is asked for its interface before the factory is in place; later calls do nothing.
 void InstallControlAccessibility();

@@ -1,8 +1,8 @@
-#include "controls/accessible_factory.h"
+#include "accessibility/accessible_factory.h"
 
-#include "controls/edit_accessible.h"
-#include "controls/form_accessible.h"
-#include "controls/spin_accessible.h"
+#include "accessibility/edit_accessible.h"
+#include "accessibility/form_accessible.h"
+#include "accessibility/spin_accessible.h"
 #include "controls/tform.h"
 #include "controls/tspinedit.h"
 

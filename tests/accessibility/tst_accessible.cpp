@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 
+#include "accessibility/accessible_factory.h"
 #include "controls/tedit.h"
 #include "controls/tform.h"
 #include "controls/tspinedit.h"
@@ -59,6 +60,7 @@ class TestAccessible : public GuardedTest {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void spinIsSpinButtonWithValueAndText();
     void spinOffersNoTypedText();
     void arrowButtonsKeepTheirNames();
@@ -73,6 +75,11 @@ private slots:
     void boxesAreModalDialogs_data();
     void boxesAreModalDialogs();
 };
+
+// The program installs the interfaces at start, before its first form; so does the test.
+void TestAccessible::initTestCase() {
+    InstallControlAccessibility();
+}
 
 void TestAccessible::spinIsSpinButtonWithValueAndText() {
     AccessibleForm f;

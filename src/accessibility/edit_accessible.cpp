@@ -1,4 +1,4 @@
-#include "controls/edit_accessible.h"
+#include "accessibility/edit_accessible.h"
 
 #include <QApplication>
 #include <QFontMetrics>

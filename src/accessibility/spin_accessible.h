@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/edit_accessible.h"
+#include "accessibility/edit_accessible.h"
 
 class TSpinEdit;
 
@@ -36,7 +36,3 @@ protected:
 private:
     TSpinEdit* SpinEdit() const;
 };
-
-// Makes every change of the field's value raise a QAccessibleValueChangeEvent (besides the text
-// events of the line edit), once per change of the value.
-void AnnounceValueChanges(TSpinEdit* edit);

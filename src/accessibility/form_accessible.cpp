@@ -1,4 +1,4 @@
-#include "controls/form_accessible.h"
+#include "accessibility/form_accessible.h"
 
 #include <QLabel>
 #include <QMessageBox>

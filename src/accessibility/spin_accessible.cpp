@@ -1,4 +1,4 @@
-#include "controls/spin_accessible.h"
+#include "accessibility/spin_accessible.h"
 
 #include <cmath>
 
@@ -73,16 +73,4 @@ QStringList SpinEditAccessible::keyBindingsForAction(const QString& actionName) 
     if (actionName == decreaseAction())
         return {QStringLiteral("Down")};
     return EditAccessible::keyBindingsForAction(actionName);
-}
-
-void AnnounceValueChanges(TSpinEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [edit, announced = edit->Value()](const QString&) mutable {
-                         const int value = edit->Value();
-                         if (value == announced)
-                             return;
-                         announced = value;
-                         QAccessibleValueChangeEvent event(edit, value);
-                         QAccessible::updateAccessibility(&event);
-                     });
 }
