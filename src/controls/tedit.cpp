@@ -10,28 +10,17 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/editing_keys.h"
+
 namespace {
 
 // What a key does to QLineEdit's undo history. A typed character or an editing command adds to
 // it; undo and redo move through it; modifier keys on their own, caret movements, copying and
 // selecting leave it alone.
 UndoEffect KeyEffect(const QKeyEvent* key) {
-    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+    if (IsUndoOrRedo(key))
         return UndoEffect::Moves;
-    static const QKeySequence::StandardKey editing[] = {
-        QKeySequence::Paste,
-        QKeySequence::Cut,
-        QKeySequence::Delete,
-        QKeySequence::Backspace,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteEndOfLine,
-        QKeySequence::DeleteCompleteLine,
-    };
-    for (const QKeySequence::StandardKey sequence : editing)
-        if (key->matches(sequence))
-            return UndoEffect::Adds;
-    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+    if (IsEditingCommand(key))
         return UndoEffect::Adds;
     const QString text = key->text();
     const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
@@ -97,16 +86,8 @@ void TEdit::SetEnabled(bool enabled) {
     setEnabled(enabled);
 }
 
-bool TEdit::HideSelection() const {
-    return hideSelection_;
-}
-
 void TEdit::SetHideSelection(bool hide) {
     hideSelection_ = hide;
-}
-
-qsizetype TEdit::UndoHistoryCharacters() const {
-    return undoCharacters_;
 }
 
 void TEdit::UserChangedText(const QString& text) {

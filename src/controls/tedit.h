@@ -47,7 +47,6 @@ public:
 
     // True (the default): the selection is dropped when the field loses the focus to another
     // control. False: it stays and stays visible.
-    bool HideSelection() const;
     void SetHideSelection(bool hide);
 
     TNotifyEvent OnChange;
@@ -55,8 +54,6 @@ public:
     // Characters of change beyond which the undo history is forgotten when the next edit begins.
     // QLineEdit keeps 16 bytes per character removed or inserted, so this is about 1 MiB.
     static constexpr qsizetype UndoHistoryLimit = qsizetype(1) << 16;
-    // The characters of change counted since the history last started: at least what it holds.
-    qsizetype UndoHistoryCharacters() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "controls/beep.h"
+#include "controls/editing_keys.h"
 #include "controls/mouse_capture.h"
 
 namespace {
@@ -45,31 +46,12 @@ void AnnounceValueChanges(TSpinEdit* edit) {
                      });
 }
 
+// The spin edit takes no typed text and no editing command; Return and Enter are refused too.
 bool IsRefusedKey(const QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return true;
-    default:
-        break;
-    }
-    static const QKeySequence::StandardKey editing[] = {
-        QKeySequence::Paste,
-        QKeySequence::Cut,
-        QKeySequence::Undo,
-        QKeySequence::Redo,
-        QKeySequence::Delete,
-        QKeySequence::Backspace,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteEndOfLine,
-        QKeySequence::DeleteCompleteLine,
-    };
-    for (const QKeySequence::StandardKey key : editing)
-        if (event->matches(key))
-            return true;
+    if (IsEditingCommand(event) || IsUndoOrRedo(event))
+        return true;
     const QString text = event->text();
     const bool command =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

@@ -241,37 +241,69 @@ Extended NaNResult(Extended a, Kind kindA, Extended b, Kind kindB, uint16_t& sta
     return Quieted(IsNaN(kindA) ? a : b);
 }
 
-using BinaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+// True when either operand is a NaN or an encoding the unit rejects: NaNResult gives the result.
+bool NaNOrRejected(Kind kindA, Kind kindB) {
+    return IsNaN(kindA) || IsNaN(kindB) || kindA == Kind::Rejected || kindB == Kind::Rejected;
+}
 
-Extended Arithmetic(BinaryOperation op, Extended a, Extended b, uint16_t& status) {
-    const StepFrame frame(status);
-    Unit& e = frame.unit;
-    const Kind kindA = KindOf(a), kindB = KindOf(b);
-    if (IsNaN(kindA) || IsNaN(kindB) || kindA == Kind::Rejected || kindB == Kind::Rejected) {
-        return NaNResult(a, kindA, b, kindB, status);
-    }
+// A denormal operand raises DE (a one-operand step passes its operand twice).
+void FlagDenormalOperands(Extended a, Extended b, uint16_t& status) {
     if (IsDenormal(a) || IsDenormal(b))
         status |= kDE;
-    // Operands and result in the extended range: the operation rounds to the precision and
-    // handles overflow, mpfr_subnormalize the subnormals.
+}
+
+// Loads two finite operands for a step computed in the extended range, MPFR's flags cleared.
+void LoadInExtendedRange(Unit& e, Extended a, Extended b) {
     Unit::ExtendedRange();
     mpfr_clear_flags();
     e.LoadA(a);
     e.LoadB(b);
-    mpfr_ptr destination = e.Destination();
-    const mpfr_rnd_t rnd = e.Rounding();
-    const int t = Unit::IntoExtendedRange(destination, op(destination, e.a, e.b, rnd), rnd);
-    Extended r;
-    if (mpfr_nanflag_p()) {
-        status |= kIE;
-        r = IndefiniteNaN();
-    } else {
-        if (mpfr_divby0_p())
-            status |= kZE;
-        status |= RoundingStatus(destination, t);
-        r = Unit::FromMpfr(destination);
-    }
-    return r;
+}
+
+// The frame of a step with one operand: a NaN or rejected operand decides the result at once;
+// otherwise body(unit, kind) computes it.
+template <typename Body> Extended OneOperandStep(Extended x, uint16_t& status, Body body) {
+    const StepFrame frame(status);
+    const Kind kind = KindOf(x);
+    if (kind == Kind::Rejected || IsNaN(kind))
+        return NaNResult(x, kind, x, kind, status);
+    return body(frame.unit, kind);
+}
+
+// The frame of a step with two operands: a NaN or rejected operand decides the result at once;
+// otherwise body(unit, kindA, kindB) computes it.
+template <typename Body>
+Extended TwoOperandStep(Extended a, Extended b, uint16_t& status, Body body) {
+    const StepFrame frame(status);
+    const Kind kindA = KindOf(a), kindB = KindOf(b);
+    if (NaNOrRejected(kindA, kindB))
+        return NaNResult(a, kindA, b, kindB, status);
+    return body(frame.unit, kindA, kindB);
+}
+
+using BinaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+Extended Arithmetic(BinaryOperation op, Extended a, Extended b, uint16_t& status) {
+    return TwoOperandStep(a, b, status, [&](Unit& e, Kind, Kind) {
+        FlagDenormalOperands(a, b, status);
+        // Operands and result in the extended range: the operation rounds to the precision and
+        // handles overflow, mpfr_subnormalize the subnormals.
+        LoadInExtendedRange(e, a, b);
+        mpfr_ptr destination = e.Destination();
+        const mpfr_rnd_t rnd = e.Rounding();
+        const int t = Unit::IntoExtendedRange(destination, op(destination, e.a, e.b, rnd), rnd);
+        Extended r;
+        if (mpfr_nanflag_p()) {
+            status |= kIE;
+            r = IndefiniteNaN();
+        } else {
+            if (mpfr_divby0_p())
+                status |= kZE;
+            status |= RoundingStatus(destination, t);
+            r = Unit::FromMpfr(destination);
+        }
+        return r;
+    });
 }
 
 // The exact extended value of a signed 64-bit integer.
@@ -448,125 +480,103 @@ int64_t Fistp(Extended x, uint16_t& status) {
 }
 
 Extended Frndint(Extended x, uint16_t& status) {
-    const StepFrame frame(status);
-    Unit& e = frame.unit;
-    const Kind kind = KindOf(x);
-    Extended r = x;
-    if (kind == Kind::Rejected || IsNaN(kind)) {
-        r = NaNResult(x, kind, x, kind, status);
-    } else if (kind == Kind::Finite) {
-        if (IsDenormal(x))
-            status |= kDE;
+    return OneOperandStep(x, status, [&](Unit& e, Kind kind) {
+        if (kind != Kind::Finite)
+            return x; // zero or infinity
+        FlagDenormalOperands(x, x, status);
         Unit::ExtendedRange();
         e.LoadA(x);
         if (mpfr_rint(e.r, e.a, e.Rounding()) != 0)
             status |= kPE;
-        r = Unit::FromMpfr(e.r);
-    }
-    return r;
+        return Unit::FromMpfr(e.r);
+    });
 }
 
 Extended Fscale(Extended x, Extended n, uint16_t& status) {
-    const StepFrame frame(status);
-    Unit& e = frame.unit;
-    const Kind kindX = KindOf(x), kindN = KindOf(n);
-    Extended r;
-    if (IsNaN(kindX) || IsNaN(kindN) || kindX == Kind::Rejected || kindN == Kind::Rejected) {
-        r = NaNResult(x, kindX, n, kindN, status);
-    } else if (kindN == Kind::Infinite) {
-        // 0 scaled up or infinity scaled down by an infinite power is undefined.
-        const bool up = !IsNegative(n);
-        if ((kindX == Kind::Zero && up) || (kindX == Kind::Infinite && !up)) {
-            status |= kIE;
-            r = IndefiniteNaN();
-        } else if (kindX == Kind::Finite) {
-            r = up ? Infinity(IsNegative(x)) : Zero(IsNegative(x));
+    return TwoOperandStep(x, n, status, [&](Unit& e, Kind kindX, Kind kindN) {
+        Extended r;
+        if (kindN == Kind::Infinite) {
+            // 0 scaled up or infinity scaled down by an infinite power is undefined.
+            const bool up = !IsNegative(n);
+            if ((kindX == Kind::Zero && up) || (kindX == Kind::Infinite && !up)) {
+                status |= kIE;
+                r = IndefiniteNaN();
+            } else if (kindX == Kind::Finite) {
+                r = up ? Infinity(IsNegative(x)) : Zero(IsNegative(x));
+            } else {
+                r = x;
+            }
+        } else if (kindX != Kind::Finite) {
+            r = x; // zero or infinity, whatever the finite power
         } else {
-            r = x;
+            FlagDenormalOperands(x, n, status);
+            LoadInExtendedRange(e, x, n);
+            // trunc(n), limited to where the result is certainly beyond the range either way.
+            long power = mpfr_get_si(e.b, MPFR_RNDZ);
+            power = power > 100000 ? 100000 : power < -100000 ? -100000 : power;
+            const mpfr_rnd_t rnd = e.Rounding();
+            const int t = Unit::IntoExtendedRange(e.r, mpfr_mul_2si(e.r, e.a, power, rnd), rnd);
+            status |= RoundingStatus(e.r, t);
+            r = Unit::FromMpfr(e.r);
         }
-    } else if (kindX != Kind::Finite) {
-        r = x; // zero or infinity, whatever the finite power
-    } else {
-        if (IsDenormal(x) || IsDenormal(n))
-            status |= kDE;
-        Unit::ExtendedRange();
-        mpfr_clear_flags();
-        e.LoadA(x);
-        e.LoadB(n);
-        // trunc(n), limited to where the result is certainly beyond the range either way.
-        long power = mpfr_get_si(e.b, MPFR_RNDZ);
-        power = power > 100000 ? 100000 : power < -100000 ? -100000 : power;
-        const mpfr_rnd_t rnd = e.Rounding();
-        const int t = Unit::IntoExtendedRange(e.r, mpfr_mul_2si(e.r, e.a, power, rnd), rnd);
-        status |= RoundingStatus(e.r, t);
-        r = Unit::FromMpfr(e.r);
-    }
-    return r;
+        return r;
+    });
 }
 
 // y * log2(x), rounded once. log2 x is carried to 67 bits, truncated, and multiplied exactly by
 // y; the product is rounded to 64 bits. That is within one unit in the last place of the exact
 // value and agrees with the x87 unit's fyl2x far more often than the correctly rounded value.
 Extended Fyl2x(Extended x, Extended y, uint16_t& status) {
-    const StepFrame frame(status);
-    Unit& e = frame.unit;
-    const Kind kindX = KindOf(x), kindY = KindOf(y);
-    Extended r;
-    if (IsNaN(kindX) || IsNaN(kindY) || kindX == Kind::Rejected || kindY == Kind::Rejected) {
-        r = NaNResult(x, kindX, y, kindY, status);
-    } else if (IsNegative(x) && kindX != Kind::Zero) {
-        status |= kIE; // the logarithm of a negative number
-        r = IndefiniteNaN();
-    } else if (kindX == Kind::Zero) {
-        if (kindY == Kind::Zero) {
-            status |= kIE;
+    return TwoOperandStep(x, y, status, [&](Unit& e, Kind kindX, Kind kindY) {
+        Extended r;
+        if (IsNegative(x) && kindX != Kind::Zero) {
+            status |= kIE; // the logarithm of a negative number
             r = IndefiniteNaN();
+        } else if (kindX == Kind::Zero) {
+            if (kindY == Kind::Zero) {
+                status |= kIE;
+                r = IndefiniteNaN();
+            } else {
+                if (kindY == Kind::Finite)
+                    status |= kZE;
+                r = Infinity(!IsNegative(y)); // log2 0 = -infinity, times y
+            }
         } else {
-            if (kindY == Kind::Finite)
-                status |= kZE;
-            r = Infinity(!IsNegative(y)); // log2 0 = -infinity, times y
+            FlagDenormalOperands(x, y, status);
+            Unit::WidestRange();
+            mpfr_clear_flags();
+            e.LoadA(x);
+            if (kindX == Kind::Infinite)
+                mpfr_set_inf(e.log67, 1);
+            else
+                mpfr_log2(e.log67, e.a, MPFR_RNDZ);
+            if (kindY == Kind::Infinite)
+                mpfr_set_inf(e.b, IsNegative(y) ? -1 : 1);
+            else
+                e.LoadB(y);
+            mpfr_mul(e.wide, e.log67, e.b, MPFR_RNDN); // exact: 67 + 64 bits
+            const mpfr_rnd_t rnd = e.Rounding();
+            const int t = Unit::IntoExtendedRange(e.r, mpfr_set(e.r, e.wide, rnd), rnd);
+            if (mpfr_nanflag_p()) {
+                status |= kIE; // 0 * infinity
+                r = IndefiniteNaN();
+            } else {
+                status |= RoundingStatus(e.r, t);
+                r = Unit::FromMpfr(e.r);
+            }
         }
-    } else {
-        if (IsDenormal(x) || IsDenormal(y))
-            status |= kDE;
-        Unit::WidestRange();
-        mpfr_clear_flags();
-        e.LoadA(x);
-        if (kindX == Kind::Infinite)
-            mpfr_set_inf(e.log67, 1);
-        else
-            mpfr_log2(e.log67, e.a, MPFR_RNDZ);
-        if (kindY == Kind::Infinite)
-            mpfr_set_inf(e.b, IsNegative(y) ? -1 : 1);
-        else
-            e.LoadB(y);
-        mpfr_mul(e.wide, e.log67, e.b, MPFR_RNDN); // exact: 67 + 64 bits
-        const mpfr_rnd_t rnd = e.Rounding();
-        const int t = Unit::IntoExtendedRange(e.r, mpfr_set(e.r, e.wide, rnd), rnd);
-        if (mpfr_nanflag_p()) {
-            status |= kIE; // 0 * infinity
-            r = IndefiniteNaN();
-        } else {
-            status |= RoundingStatus(e.r, t);
-            r = Unit::FromMpfr(e.r);
-        }
-    }
-    return r;
+        return r;
+    });
 }
 
 // 2^x - 1, correctly rounded: expm1(x ln 2) carried to 256 bits, then rounded once.
 Extended F2xm1(Extended x, uint16_t& status) {
-    const StepFrame frame(status);
-    Unit& e = frame.unit;
-    const Kind kind = KindOf(x);
-    Extended r = x;
-    if (kind == Kind::Rejected || IsNaN(kind)) {
-        r = NaNResult(x, kind, x, kind, status);
-    } else if (kind == Kind::Infinite) {
-        r = IsNegative(x) ? ExtendedFromBits(0xBFFF, kLeadingBit) : x;
-    } else if (kind == Kind::Finite) {
-        if (IsDenormal(x))
-            status |= kDE;
+    return OneOperandStep(x, status, [&](Unit& e, Kind kind) {
+        if (kind == Kind::Infinite)
+            return IsNegative(x) ? ExtendedFromBits(0xBFFF, kLeadingBit) : x;
+        if (kind != Kind::Finite)
+            return x; // zero
+        FlagDenormalOperands(x, x, status);
         Unit::WidestRange();
         e.LoadA(x);
         mpfr_const_log2(e.wide, MPFR_RNDN);
@@ -576,9 +586,8 @@ Extended F2xm1(Extended x, uint16_t& status) {
         const mpfr_rnd_t rnd = e.Rounding();
         const int t = Unit::IntoExtendedRange(e.r, mpfr_set(e.r, e.wide, rnd), rnd);
         status |= RoundingStatus(e.r, t);
-        r = Unit::FromMpfr(e.r);
-    }
-    return r;
+        return Unit::FromMpfr(e.r);
+    });
 }
 
 Extended Fldln2() {
