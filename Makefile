@@ -1,6 +1,6 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test test-package test-arm64 bench format format-check coverage fuzz
+.PHONY: run test test-package test-arm64 bench format format-check lint coverage fuzz
 
 run:
 	bash scripts/run.sh
@@ -35,7 +35,12 @@ coverage:
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
-# Fails on any difference between the sources and clang-format's layout of them (`make test`
-# runs it first).
+# Fails on any difference between the sources and clang-format's layout of them.
 format-check:
 	bash scripts/format-check.sh
+
+# Every source check that opens `make test`: the C++ layout, shellcheck, pyflakes and the layers
+# of src/.
+lint:
+	bash scripts/deps.sh
+	bash scripts/lint.sh

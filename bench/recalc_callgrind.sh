@@ -3,19 +3,17 @@
 # under callgrind with instrumentation only around its timed writes (one batch of WRITES per
 # interest mode) and hands the two profiles to callgrind_split.py.
 # Usage: recalc_callgrind.sh [BENCH_RECALC [WRITES]]
-# BENCH_RECALC defaults to the release build's, WRITES to 2000.
+# BENCH_RECALC defaults to the benchmark tree's (build/bench), WRITES to 2000.
 # valgrind runs the x87 unit's 80-bit arithmetic in 64 bits: the counts are sound, the figures
 # the program computes under it are not, so nothing here checks them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bench=${1:-$root/build/release/bench/bench_recalc}
+bench=${1:-$root/build/bench/bench/bench_recalc}
 writes=${2:-2000}
 
-if [ ! -x "$bench" ]; then
-  echo "recalc_callgrind: no bench_recalc at $bench; build it first:" \
-       "cmake --build build/release --target bench_recalc" >&2
-  exit 1
-fi
+# shellcheck source=scripts/common.sh
+source "$root/scripts/common.sh"
+require_built recalc_callgrind "$bench"
 if ! command -v valgrind >/dev/null; then
   echo "recalc_callgrind: valgrind is not installed" >&2
   exit 1
@@ -32,6 +30,5 @@ if [ ! -f "$work/profile.1" ] || [ ! -f "$work/profile.2" ]; then
        "headers? Install valgrind and rebuild it." >&2
   exit 1
 fi
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
+python=$(system_python)
 "$python" -B "$root/bench/callgrind_split.py" "$bench" "$writes" "$work/profile.1" "$work/profile.2"

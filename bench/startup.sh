@@ -1,23 +1,19 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of Sparbuch against a bare Qt window with the same controls
 # (bench/bare, built here into build/bench-bare): startup.sh [SPARBUCH [RUNS]]
-# SPARBUCH defaults to the release build, RUNS (starts of each program) to 20.
+# SPARBUCH defaults to the benchmark tree's (build/bench), RUNS (starts of each program) to 20.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-sparbuch=${1:-$root/build/release/bin/Sparbuch}
+sparbuch=${1:-$root/build/bench/bin/Sparbuch}
 runs=${2:-20}
 
-if [ ! -x "$sparbuch" ]; then
-  echo "startup: no Sparbuch at $sparbuch; build it first:" \
-       "bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo" >&2
-  exit 1
-fi
+# shellcheck source=scripts/common.sh
+source "$root/scripts/common.sh"
+require_built startup "$sparbuch"
 
 bare=$(bash "$root/bench/build_bare.sh")
 
-# Debian's interpreter: the harness needs nothing beyond the standard library here, but this is
-# the one the end-to-end tests use as well.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
+# Debian's own interpreter, as for the end-to-end tests.
+python=$(system_python)
 exec "$python" -B "$root/bench/startup.py" --sparbuch "$sparbuch" --bare "$bare" \
      --runs "$runs"

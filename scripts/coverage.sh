@@ -11,7 +11,7 @@ source scripts/fuzz-common.sh
 threshold=${SPARBUCH_COVERAGE_MIN:-90}
 
 dir=build/fuzz-coverage
-fuzz_build "$dir" "-fprofile-instr-generate -fcoverage-mapping"
+fuzz_build fuzz-coverage
 fuzz_locales build/fuzz-locales
 rm -rf "$dir/profile"
 mkdir -p "$dir/profile"

@@ -9,25 +9,11 @@ packages=(
   libc6:arm64 libmpfr-dev:arm64 qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64
 )
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "deps-arm64: not root and no sudo; install: ${packages[*]}" >&2; exit 1; }
-  sudo_cmd=(sudo)
-fi
-
-export DEBIAN_FRONTEND=noninteractive
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh"
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "deps-arm64: adding the arm64 architecture to dpkg"
-  "${sudo_cmd[@]}" dpkg --add-architecture arm64
-  "${sudo_cmd[@]}" apt-get update -qq
+  _privileged dpkg --add-architecture arm64
+  _apt_get update -qq
 fi
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "deps-arm64: installing ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing deps-arm64 "${packages[@]}"

@@ -8,23 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 host=${1:-$(dpkg --print-architecture)}
 profiles=${2:-}
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "deps-package: not root and no sudo" >&2; exit 1; }
-  sudo_cmd=(sudo)
-fi
-apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-
-packages=(dpkg-dev debhelper lintian autopkgtest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "deps-package: installing ${missing[*]}"
-  "${apt[@]}" update -qq
-  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# shellcheck source=scripts/common.sh
+source "$root/scripts/common.sh"
+install_missing deps-package dpkg-dev debhelper lintian autopkgtest
 
 check=(dpkg-checkbuilddeps -a "$host")
 build_dep=(build-dep -y -qq --no-install-recommends -a "$host")
@@ -34,6 +20,6 @@ if [ -n "$profiles" ]; then
 fi
 if ! (cd "$root" && "${check[@]}" debian/control) 2>/dev/null; then
   echo "deps-package: installing the build dependencies for $host${profiles:+ ($profiles)}"
-  "${apt[@]}" update -qq
-  (cd "$root" && "${apt[@]}" "${build_dep[@]}" ./ >/dev/null)
+  _apt_get update -qq
+  (cd "$root" && _apt_get "${build_dep[@]}" ./ >/dev/null)
 fi

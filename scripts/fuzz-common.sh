@@ -6,27 +6,18 @@
 # libFuzzer targets of the number code, their corpora, and the private test locales of the
 # separator target. Everything they build or write lies under build/.
 
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
+
 fuzz_targets=(scanner amount_text interest savings_form separator)
 fuzz_corpus_dir=tests/calc/fuzz-corpus
 # The longest input the fuzzer makes; corpus inputs are replayed whole.
 fuzz_max_len=256
 
-# Configures (once) and builds a clang tree with only the number library and the fuzz targets:
-# fuzz_build DIR [extra compile/link flags]
+# Configures (once) and builds the clang tree of PRESET (fuzz, or fuzz-coverage with clang's
+# source-based coverage), with only the number library and the fuzz targets: fuzz_build PRESET
 fuzz_build() {
-  local dir=$1 flags=${2:-}
-  local generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  if command -v ccache >/dev/null; then
-    generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-  fi
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPARBUCH_FUZZ=ON \
-      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
-  fi
-  cmake --build "$dir" --parallel "$(nproc)" --target "${fuzz_targets[@]/#/fuzz_}"
+  build_preset "$1" "${fuzz_targets[@]/#/fuzz_}"
 }
 
 # Whether LeakSanitizer checks each input of a fuzzing run of TARGET (1 or 0). The separator

@@ -21,7 +21,7 @@ for t in "${targets[@]}"; do
     { echo "fuzz: no target '$t' (the targets: ${fuzz_targets[*]})" >&2; exit 1; }
 done
 
-fuzz_build build/fuzz
+fuzz_build fuzz
 fuzz_locales build/fuzz-locales
 for t in "${targets[@]}"; do
   bin=build/fuzz/tests/calc/fuzz_$t

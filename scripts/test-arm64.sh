@@ -11,31 +11,20 @@ bash scripts/deps.sh
 bash scripts/deps-arm64.sh
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 cases=${SPARBUCH_ARM64_CASES:-1000000}
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-if command -v ccache >/dev/null; then
-  generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-fi
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
 echo "== x87 answers of $cases differential cases"
-if [ ! -f build/release/CMakeCache.txt ]; then
-  cmake -S . -B build/release "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build build/release --target calc_cases_x87
+build_preset release calc_cases_x87
 build/release/tests/calc/calc_cases_x87 write "$cases" 20261216 build/arm64-cases.txt
 
 echo "== arm64 cross-build"
-if [ ! -f build/arm64/CMakeCache.txt ]; then
-  cmake -S . -B build/arm64 "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
-fi
 calc_tests=(tst_x87_fpu_portable tst_calc_faults_portable tst_calc_checked_steps_portable
             tst_calc_decimal_scaling_portable tst_calc_amount_text_portable tst_calc_interest_portable)
-cmake --build build/arm64 --parallel "$(nproc)" --target "${calc_tests[@]}" calc_cases_portable
+build_preset arm64 "${calc_tests[@]}" calc_cases_portable
 
 echo "== arm64 calc tests under qemu-user"
-(cd build/arm64 && ctest --output-on-failure -j"$(nproc)" -R '^tst_(x87|calc)_.*_portable$')
+ctest --preset arm64 -j"$(nproc)"
 
 echo "== arm64 differential check under qemu-user (cases written by the x87 unit)"
 # One process per core, each checking every n-th case of the whole file.

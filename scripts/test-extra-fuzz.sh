@@ -21,7 +21,7 @@ declare -A runs=([scanner]=300000 [amount_text]=400000 [interest]=500000 [saving
 
 bash scripts/coverage.sh
 
-fuzz_build build/fuzz
+fuzz_build fuzz
 fuzz_locales build/fuzz-locales
 work=build/fuzz-gate
 # fail LOG WHAT: shows the end of the log of target $t and stops the run.

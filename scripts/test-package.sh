@@ -4,14 +4,14 @@
 # an export of the checkout (two directories, two times, umask 022 and C.UTF-8, then umask 002
 # and de_DE.UTF-8) and requires bit-identical .deb files; runs lintian and the package checks on
 # the first build's packages and the autopkgtest (debian/tests) against them, installed on this
-# machine through autopkgtest's null runner. Everything is written under build/package/.
+# machine through autopkgtest's null runner. Everything is written under build/package-check/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 bash scripts/deps-package.sh
 
-work=$root/build/package
+work=$root/build/package-check
 rm -rf "$work"
 mkdir -p "$work"
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)

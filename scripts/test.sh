@@ -33,22 +33,21 @@ git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 tree_before=$(tree_state)
 
 bash scripts/deps.sh
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 
-echo "== source layout (clang-format)"
-bash scripts/format-check.sh
+echo "== source checks (clang-format, shellcheck, pyflakes, layers)"
+bash scripts/lint.sh
 
 echo "== release build"
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build/release && ctest --output-on-failure -j"$(nproc)")
+build_preset release
+ctest --preset release -j"$(nproc)"
 
 echo "== sanitizer build (ASan with LeakSanitizer + UBSan)"
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DSPARBUCH_SANITIZE=ON
 # Leaks fail a test; the suppressions name only leaks inside system libraries, each with its reason.
-(cd build/asan && ASAN_OPTIONS=detect_leaks=1 \
-   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
-   UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$(nproc)" -LE no-sanitizer)
+build_preset asan
+ctest --preset asan -j"$(nproc)"
 
 for extra in scripts/test-extra-*.sh; do
   [ -e "$extra" ] || continue

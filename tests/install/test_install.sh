@@ -40,15 +40,18 @@ if grep -qx 'Icon=de.sparbuch.Sparbuch' "$desktop" && grep -qx 'Exec=Sparbuch' "
 else
   echo "FAIL: desktop entry does not name the icon, the binary and the categories"; failed=$((failed + 1))
 fi
-if command -v desktop-file-validate >/dev/null; then
-  if desktop-file-validate "$desktop"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# The validators are installed by scripts/deps.sh; a missing one is a failure, not a skip.
+if desktop-file-validate "$desktop"; then passed=$((passed + 1)); else echo "FAIL: desktop-file-validate rejects the desktop entry"; failed=$((failed + 1)); fi
+if appstreamcli validate --no-net "$root/usr/share/metainfo/de.sparbuch.Sparbuch.metainfo.xml" >/dev/null; then
+  passed=$((passed + 1))
+else
+  echo "FAIL: appstreamcli rejects the metainfo"; failed=$((failed + 1))
 fi
-if command -v appstreamcli >/dev/null; then
-  if appstreamcli validate --no-net "$root/usr/share/metainfo/de.sparbuch.Sparbuch.metainfo.xml" >/dev/null; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL: appstreamcli rejects the metainfo"; failed=$((failed + 1))
-  fi
+# The copyright file installed is the source package's own.
+if cmp -s "$source/debian/copyright" "$root/usr/share/doc/sparbuch/copyright"; then
+  passed=$((passed + 1))
+else
+  echo "FAIL: the installed copyright file differs from debian/copyright"; failed=$((failed + 1))
 fi
 # No run path: an empty entry would make the dynamic linker search the current directory.
 if readelf -d "$root/usr/bin/Sparbuch" | grep -qE 'RPATH|RUNPATH'; then
