@@ -90,8 +90,12 @@ def scale(x, k):
     if k == 0:
         return x
     a = abs(k)
-    if k < 0 and a >= 5120:
-        return Fraction(0)
+    if a >= 5120:
+        # Beyond the largest table entry: zero when dividing, infinite when multiplying a
+        # non-zero value.
+        if k < 0 or x == 0:
+            return Fraction(0)
+        raise Overflow()
     for exponent in (a % 32, 32 * ((a // 32) % 16), 512 * (a // 512)):
         if exponent == 0:
             continue
@@ -244,6 +248,29 @@ PARSE_TEXTS = [
     "0,00000000000000000000000000001", "1E-4932", "4E-4951", "1E-4951", "-1E-4940",
     "9,99999999999999999999E4931", "1E4931", "0000000000000000000000001", "0,001E-4999", "1e+2",
     "2,5e-1", "1E499", "1E-499", "1E0499",
+    # The exponent cap: the digit that makes the exponent 500 or more is the last one read.
+    "1E500", "1E-500", "1E-0500", "1E-4990",
+    # The ends of the extended range by the scanner's own rounding route: the largest finite
+    # value just below the overflow, the largest subnormal and the smallest normal, and the
+    # smallest subnormal just above half its value.
+    "1,1897314953572317651E4932", "-1,1897314953572317651E4932",
+    "3,3621031431120935061E-4932", "3,3621031431120935062E-4932",
+    "1,8225997659412373E-4951", "1,8225997659412374E-4951",
+]
+
+# Texts the scanner rejects, each just past one of its limits.
+INVALID_TEXTS = [
+    "1E-5000", "1E-5009", "1E-50000",  # a digit left over after the exponent cap
+    "1,1897314953572317652E4932", "-1,1897314953572317652E4932",  # overflow by the rounding route
+]
+
+# Texts too long to write out: head, that many zeros, tail.
+LONG_TEXTS = [
+    ("1", 4932, ""),  # the accumulated digits stay in range
+    ("11", 4931, ""),
+    ("12", 4931, ""),  # the accumulation overflows
+    (",1", 4932, "E-186"),  # 10^4932 scaled by 10^-5119, in three steps
+    (",1", 4932, "E-187"),  # a scale of -5120: zero by rule
 ]
 
 FORMAT_VALUES = [
@@ -263,6 +290,8 @@ FORMAT_VALUES = [
     ("1E4932", Fraction(10**4932)), ("largest extended", None), ("smallest normal", None),
     ("largest subnormal", None), ("-smallest subnormal", None),
     ("1234567.875", Fraction(9876543, 8)), ("1E-300", Fraction(1, 10**300)),
+    ("1234567890123454", Fraction(1234567890123454)),
+    ("1234567890123455", Fraction(1234567890123455)),
 ]
 
 SPECIAL_BITS = {
@@ -289,12 +318,47 @@ CENTS_SINGLES = [
     ("1E17", Fraction(10**17)), ("2^127", Fraction(2**127)), ("1E-30", Fraction(1, 10**30)),
 ]
 
+# Extended inputs of the cents rounding around the ends of the int64 range: the extended number
+# nearest to +-2^63 / 100, moved by some units in the last place, with the rounded hundredfold
+# p - (+-2^63) that the name promises.
+CENTS_EXTENDED = [
+    ("cents 2^63 - 5/2 (a tie, to even)", 1, -3, Fraction(-5, 2)),
+    ("cents 2^63 - 2", 1, -2, Fraction(-2)),
+    ("cents 2^63 - 1 = INT64_MAX", 1, -1, Fraction(-1)),
+    ("cents 2^63", 1, 0, Fraction(0)),
+    ("cents 2^63 + 1", 1, 1, Fraction(1)),
+    ("cents -2^63 + 1", -1, -1, Fraction(1)),
+    ("cents -2^63 = INT64_MIN", -1, 0, Fraction(0)),
+    ("cents -2^63 - 1", -1, 1, Fraction(-1)),
+]
+
 # Simple interest: (A or E text, Z text, n).
 SIMPLE = [
     ("1000", "5", 10), ("1500", "5", 10), ("1000", "50", 1), ("1000", "-10", 20),
     ("1000", "-100", 1), ("1000", "-25", 4), ("1000", "-50", 2), ("0", "-100", 1),
     ("1000", "0", 500), ("1234,56", "3,75", 7), ("100", "3", 30), ("1000", "5", 0),
     ("1000", "-150", 1), ("1E38", "100", 500), ("3E38", "1", 10), ("1E-40", "5", 10),
+    # The ends of the 32-bit term: n * Z needs 55 bits and stays exact.
+    ("1", "16777215", 2147483647), ("1", "16777215", -2147483648),
+]
+
+# Texts of the single-precision store at the ends of the single range: the largest finite
+# single and the overflow threshold 2^128 - 2^103, the largest subnormal and the smallest
+# normal, half and one and a half of the smallest subnormal.
+STORED_TEXTS = [
+    "3,4028235677973366E38", "3,4028235677973367E38", "-3,4028235677973366E38",
+    "-3,4028235677973367E38", "340282356779733661637539395458142568448",
+    "1,17549428075736429E-38", "1,17549428075736430E-38", "1,1754943508222875E-38",
+    "7,00649232162408535E-46", "7,00649232162408536E-46", "-7,00649232162408536E-46",
+    "2,1019476964872256E-45", "2,1019476964872257E-45",
+]
+
+
+# The three-step scaling at the table's end: (name, extended bits, k).
+SCALE_CASES = [
+    ("largest / 10^5119", (0x7FFE, (1 << 64) - 1), -5119),
+    ("smallest subnormal * 10^5119", (0x0000, 1), 5119),
+    ("smallest subnormal * 10^5120", (0x0000, 1), 5120),
 ]
 
 
@@ -305,6 +369,47 @@ def c_string(s):
 def store(q):
     r = single_round(q)
     return None if r is None else r
+
+
+def parse_bits(text):
+    """The bits the scanner gives for text, or None for an invalid text."""
+    result = parse(text)
+    if result is None:
+        return None
+    value, negative = result
+    if negative:
+        return ext_bits(-value, negative_zero=value == 0)
+    return ext_bits(value)
+
+
+def stored_single(text):
+    """The stored single of a text as bits, or the failure class."""
+    result = parse(text)
+    if result is None:
+        return "EConvertError"
+    value, negative = result
+    stored = single_round(-value if negative else value)
+    if stored is None:
+        return "EOverflow"
+    bits = stored[0] | (0x80000000 if negative else 0)
+    return f"{bits:08X}"
+
+
+def cents_extended_rows():
+    rows = []
+    for name, sign, units, offset in CENTS_EXTENDED:
+        se, sig = ext.encode(Fraction(sign * 2**63, 100))
+        bits = (se, sig + units)
+        x = ext.decode(bits)
+        assert rnd(x * 100) - sign * 2**63 == offset, name
+        c = cents(x)
+        if isinstance(c, str):
+            rows.append(f"    {{{c_string(name)}, {c_string(bits_text(bits))}, {c_string(c)}, \"\"}},")
+        else:
+            cb = ext.encode(c)
+            rows.append(f"    {{{c_string(name)}, {c_string(bits_text(bits))},\n"
+                        f"     {c_string(bits_text(cb))}, {c_string(format_value(cb))}}},")
+    return rows
 
 
 def simple_rows():
@@ -348,6 +453,25 @@ def main():
         else:
             out.append(f"    {{{c_string(text)}, {c_string(ext_bits(value))}}},")
     out += ["};", "",
+            "// ZahlAusText: texts it rejects.",
+            "constexpr const char* kInvalidParseTexts[] = {"]
+    for text in INVALID_TEXTS:
+        assert parse(text) is None, text
+        out.append(f"    {c_string(text)},")
+    out += ["};", "",
+            "// ZahlAusText of long texts: head, that many '0', tail -> extended bits or the",
+            "// failure class.",
+            "struct LongParseExpectation {",
+            "    const char* head;",
+            "    int zeros;",
+            "    const char* tail;",
+            "    const char* bits; // or the failure class",
+            "};",
+            "constexpr LongParseExpectation kLongParseExpectations[] = {"]
+    for head, zeros, tail in LONG_TEXTS:
+        bits = parse_bits(head + "0" * zeros + tail) or "EConvertError"
+        out.append(f"    {{{c_string(head)}, {zeros}, {c_string(tail)}, {c_string(bits)}}},")
+    out += ["};", "",
             "// ZahlAlsText: extended bits -> text.",
             "struct FormatExpectation {",
             "    const char* name;",
@@ -378,6 +502,41 @@ def main():
             bits = ext.encode(c)
             out.append(f"    {{{c_string(name)}, 0x{single_bits:08X}u, {c_string(bits_text(bits))}, "
                        f"{c_string(format_value(bits))}}},")
+    out += ["};", "",
+            "// AufCentRunden and BetragText of extended values: value bits -> cents value bits and",
+            "// text, or the failure class.",
+            "struct CentsExtendedExpectation {",
+            "    const char* name;",
+            "    const char* value;",
+            "    const char* bits; // or the failure class",
+            "    const char* text;",
+            "};",
+            "constexpr CentsExtendedExpectation kCentsExtendedExpectations[] = {"]
+    out += cents_extended_rows()
+    out += ["};", "",
+            "// The single-precision store of a text: text -> single bits or the failure class.",
+            "struct StoredExpectation {",
+            "    const char* text;",
+            "    const char* single; // or the failure class",
+            "};",
+            "constexpr StoredExpectation kStoredExpectations[] = {"]
+    for text in STORED_TEXTS:
+        out.append(f"    {{{c_string(text)}, {c_string(stored_single(text))}}},")
+    out += ["};", "",
+            "// The three-step decimal scaling: value bits, k -> result bits or the failure class.",
+            "struct ScaleExpectation {",
+            "    const char* name;",
+            "    const char* value;",
+            "    int k;",
+            "    const char* result; // or the failure class",
+            "};",
+            "constexpr ScaleExpectation kScaleExpectations[] = {"]
+    for name, bits, k in SCALE_CASES:
+        try:
+            result = bits_text(ext.encode(scale(ext.decode(bits), k)))
+        except Overflow:
+            result = "EOverflow"
+        out.append(f"    {{{c_string(name)}, {c_string(bits_text(bits))}, {k}, {c_string(result)}}},")
     out += ["};", "",
             "// Simple interest: amount text, rate text, n -> factor bits, Aufzinsen and Abzinsen",
             "// of the stored amount as single bits, or the failure class.",

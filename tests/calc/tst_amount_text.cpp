@@ -19,6 +19,18 @@ QByteArray Tag(const QByteArray& text, const QByteArray& expected, char sep) {
     return "'" + text + "' -> " + expected + " [" + sep + "]";
 }
 
+// The text of a long row: head, that many '0', tail.
+QByteArray LongText(const LongParseExpectation& e) {
+    return QByteArray(e.head) + QByteArray(e.zeros, '0') + e.tail;
+}
+
+// Its tag, with the zeros counted: "',1[4932 zeros]E-186' -> ... [,]".
+QByteArray LongTag(const LongParseExpectation& e, char sep) {
+    const QByteArray text =
+        QByteArray(e.head) + "[" + QByteArray::number(e.zeros) + " zeros]" + e.tail;
+    return Tag(WithSeparator(text, sep), e.bits, sep);
+}
+
 // "'<text>' ist kein gültiger Gleitkommawert"
 QByteArray ConvertMessage(const QByteArray& text) {
     return "'" + text + "' ist kein gültiger Gleitkommawert";
@@ -68,11 +80,16 @@ void TestAmountText::parse_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("bits");
 
-    for (char sep : kSeparators)
+    for (char sep : kSeparators) {
         for (const ParseExpectation& e : kParseExpectations) {
             const QByteArray text = WithSeparator(e.text, sep);
             QTest::newRow(Tag(text, e.bits, sep).constData()) << sep << text << QString(e.bits);
         }
+        for (const LongParseExpectation& e : kLongParseExpectations)
+            if (e.bits[0] != 'E')
+                QTest::newRow(LongTag(e, sep).constData())
+                    << sep << WithSeparator(LongText(e), sep) << QString(e.bits);
+    }
 }
 
 void TestAmountText::parse() {
@@ -129,11 +146,21 @@ void TestAmountText::parseInvalid_data() {
         "9,99999999999999999999E4932",
         QByteArray("1") + QByteArray(4933, '0'),
     };
-    for (char sep : kSeparators)
+    for (char sep : kSeparators) {
         for (const QByteArray& raw : invalid) {
             const QByteArray text = WithSeparator(raw, sep);
             QTest::newRow(Tag(text.left(40), "EConvertError", sep).constData()) << sep << text;
         }
+        // Just past the scanner's limits, as tools/gen_calc_expectations.py's model rejects them.
+        for (const char* raw : kInvalidParseTexts) {
+            const QByteArray text = WithSeparator(raw, sep);
+            QTest::newRow(Tag(text, "EConvertError", sep).constData()) << sep << text;
+        }
+        for (const LongParseExpectation& e : kLongParseExpectations)
+            if (e.bits[0] == 'E')
+                QTest::newRow(LongTag(e, sep).constData())
+                    << sep << WithSeparator(LongText(e), sep);
+    }
 }
 
 void TestAmountText::parseInvalid() {
@@ -235,28 +262,37 @@ void TestAmountText::overflowStaysConvertError() {
 
 void TestAmountText::roundToCents_data() {
     QTest::addColumn<char>("sep");
-    QTest::addColumn<quint32>("single");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QByteArray>("text");
 
-    for (char sep : kSeparators)
+    for (char sep : kSeparators) {
         for (const CentsExpectation& e : kCentsExpectations) {
             if (e.text[0] == '\0')
                 continue; // a failure row
             const QByteArray text = WithSeparator(e.text, sep);
             QTest::newRow(Tag(e.name, text, sep).constData())
-                << sep << quint32(e.single) << QString(e.bits) << text;
+                << sep << ExtHex(LoadSingle(SingleFromBits(e.single))) << QString(e.bits) << text;
         }
+        // Extended values whose cents lie at the ends of the int64 range.
+        for (const CentsExtendedExpectation& e : kCentsExtendedExpectations) {
+            if (e.text[0] == '\0')
+                continue;
+            const QByteArray text = WithSeparator(e.text, sep);
+            QTest::newRow(Tag(e.name, QByteArray(e.bits) + " '" + text + "'", sep).constData())
+                << sep << QString(e.value) << QString(e.bits) << text;
+        }
+    }
 }
 
 void TestAmountText::roundToCents() {
     QFETCH(char, sep);
-    QFETCH(quint32, single);
+    QFETCH(QString, value);
     QFETCH(QString, bits);
     QFETCH(QByteArray, text);
 
     SeparatorGuard separator(sep);
-    const Extended x = LoadSingle(SingleFromBits(single));
+    const Extended x = ExtFromHex(value);
     QCOMPARE(ExtHex(AufCentRunden(x)), bits);
     QCOMPARE(QByteArray::fromStdString(BetragText(x)), text);
 }
@@ -269,6 +305,12 @@ void TestAmountText::roundToCentsFaults_data() {
         if (e.text[0] == '\0')
             QTest::newRow(QByteArray(e.name).append(" -> ").append(e.bits).constData())
                 << ExtHex(LoadSingle(SingleFromBits(e.single))) << FailureFromName(e.bits);
+    // The unit gives INT64_MIN for an integer out of range as well: only its invalid flag
+    // tells these rows from the valid cents -2^63 in roundToCents.
+    for (const CentsExtendedExpectation& e : kCentsExtendedExpectations)
+        if (e.text[0] == '\0')
+            QTest::newRow(QByteArray(e.name).append(" -> ").append(e.bits).constData())
+                << QString(e.value) << FailureFromName(e.bits);
     QTest::newRow("+inf -> EInvalidOp") << "7FFF:8000000000000000" << Failure::InvalidOp;
     QTest::newRow("-inf -> EInvalidOp") << "FFFF:8000000000000000" << Failure::InvalidOp;
     QTest::newRow("NaN -> EInvalidOp") << "7FFF:C000000000000000" << Failure::InvalidOp;

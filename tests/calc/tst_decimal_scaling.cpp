@@ -1,7 +1,9 @@
 // The power-of-ten table and the three-step scaling built on it.
 //
 // Independent route for the table: a small big-integer computation of 10^n in this test, rounded
-// to 64 significand bits with ties to even, against the generated bit patterns.
+// to 64 significand bits with ties to even, against the generated bit patterns. The scalings at
+// the table's end come from tools/gen_calc_expectations.py (exact rationals,
+// calc_expectations.inc).
 
 #include <QtTest>
 
@@ -12,6 +14,8 @@
 #include "calc_test_support.h"
 
 namespace {
+
+#include "calc_expectations.inc"
 
 // 10^n rounded to the nearest extended number, from exact integer arithmetic.
 QString NearestPowerOfTen(int n) {
@@ -121,6 +125,11 @@ void TestDecimalScaling::scale_data() {
         << one << qint64(-(qint64(1) << 40)) << "0000:0000000000000000";
     QTest::newRow("0 * 10^6000 -> 0")
         << "0000:0000000000000000" << qint64(6000) << "0000:0000000000000000";
+    // Scales of 5119 places either way still take all three steps.
+    for (const ScaleExpectation& e : kScaleExpectations)
+        if (e.result[0] != 'E')
+            QTest::newRow(QByteArray(e.name).append(" -> ").append(e.result).constData())
+                << QString(e.value) << qint64(e.k) << QString(e.result);
 }
 
 void TestDecimalScaling::scale() {
@@ -141,6 +150,11 @@ void TestDecimalScaling::overflowIsNoted_data() {
     QTest::newRow("1 * 10^4999 -> inf, OE") << "3FFF:8000000000000000" << qint64(4999);
     QTest::newRow("1 * 10^6000 -> inf, OE") << "3FFF:8000000000000000" << qint64(6000);
     QTest::newRow("1E4931 * 10^2 -> inf, OE") << "7FFB:AC23C22116CBF8A3" << qint64(2);
+    // From 5120 places on, infinite by rule, even for a value the three steps would keep finite.
+    for (const ScaleExpectation& e : kScaleExpectations)
+        if (e.result[0] == 'E')
+            QTest::newRow(QByteArray(e.name).append(" -> inf, OE").constData())
+                << QString(e.value) << qint64(e.k);
 }
 
 void TestDecimalScaling::overflowIsNoted() {

@@ -175,6 +175,14 @@ void TestInterest::compound_data() {
         {Direction::Forward, "1000", "10", 337, "5B9E1361", "8,89887073060782E16"},
         {Direction::Forward, "1000", "10", 338, "5BADE21E", ""}, // 97887578895679488
         {Direction::Forward, "1000", "10", 500, "66D27B22", ""}, // the single nearest 4.9698418E23
+        // The ends of the extended range, worked out by hand from log2 F = n log2(Z / 100 + 1).
+        // Z 731393163264 (532A4A6E), the single below the overflow: log2 F = 16384 - 2.4E-6,
+        // far more than the logarithm's error, so F is finite and E / F underflows to 0.
+        {Direction::Backward, "1000", "731393163264", 500, "00000000", "0"},
+        {Direction::Forward, "0", "731393163264", 500, "00000000", "0"},
+        // A term beyond the field's 500 (the factor takes any 32-bit term): Z -99,99999 (the
+        // single above -100) with n 695 gives log2 F = -16432.5, a subnormal factor, not 0.
+        {Direction::Backward, "0", "-99,99999", 695, "00000000", "0"},
     };
     for (char sep : kSeparators)
         for (const Example& b : examples) {
@@ -235,6 +243,21 @@ void TestInterest::compoundFaults_data() {
     QTest::newRow("E 1000 Z -99,99999 n 500 -> EOverflow at the store")
         << Direction::Backward << QByteArray("1000") << QByteArray("-99,99999") << 500
         << Failure::Overflow;
+    // Z 731393228800 (532A4A6F), the single above Z 731393163264 of the compound table:
+    // log2 F = 16384 + 6.2E-5, so the factor itself overflows, whatever the amount.
+    QTest::newRow("A 0 Z 731393228800 n 500 -> EOverflow inside the exponential")
+        << Direction::Forward << QByteArray("0") << QByteArray("731393228800") << 500
+        << Failure::Overflow;
+    QTest::newRow("E 1000 Z 731393228800 n 500 -> EOverflow inside the exponential")
+        << Direction::Backward << QByteArray("1000") << QByteArray("731393228800") << 500
+        << Failure::Overflow;
+    // n 696: log2 F = -16456.1, below 2^-16446, half the smallest subnormal, so F is 0.
+    QTest::newRow("E 0 Z -99,99999 n 696 -> EInvalidOp (the factor underflowed to 0)")
+        << Direction::Backward << QByteArray("0") << QByteArray("-99,99999") << 696
+        << Failure::InvalidOp;
+    QTest::newRow("E 1000 Z -99,99999 n 696 -> EZeroDivide (the factor underflowed to 0)")
+        << Direction::Backward << QByteArray("1000") << QByteArray("-99,99999") << 696
+        << Failure::ZeroDivide;
 }
 
 void TestInterest::compoundFaults() {
@@ -295,13 +318,20 @@ void TestInterest::storedText_data() {
         {"-1E39", "EOverflow", ""},
         {"1E50", "EOverflow", ""},
     };
-    for (char sep : kSeparators)
+    for (char sep : kSeparators) {
         for (const Row& z : rows) {
             const QByteArray text = WithSeparator(z.text, sep);
             const QByteArray amountText = WithSeparator(z.amountText, sep);
             QTest::newRow(("'" + text + "' -> " + z.single + " [" + sep + "]").constData())
                 << sep << text << QString(z.single) << amountText;
         }
+        // The ends of the single range, from tools/gen_calc_expectations.py.
+        for (const StoredExpectation& z : kStoredExpectations) {
+            const QByteArray text = WithSeparator(z.text, sep);
+            QTest::newRow(("'" + text + "' -> " + z.single + " [" + sep + "]").constData())
+                << sep << text << QString(z.single) << QByteArray();
+        }
+    }
 }
 
 void TestInterest::storedText() {

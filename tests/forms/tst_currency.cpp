@@ -10,6 +10,30 @@
 namespace {
 // A way of closing the rate dialog, as a user would.
 using Way = std::function<void(TWechselkurs&)>;
+
+const QString kInvalidValue = QStringLiteral("Fehler: Ungültiger Wert!");
+const QString kOverflow = QStringLiteral("Sparbuch: Gleitkommaüberlauf.");
+const QString kInvalidOperation = QStringLiteral("Sparbuch: Ungültige Gleitkommaoperation.");
+
+// Writes a field's text with its handler detached, as no user could, so that several texts are
+// invalid at once when the handler under test runs.
+void PutText(TEdit* field, const QString& text) {
+    const TNotifyEvent handler = field->OnChange;
+    field->OnChange = nullptr;
+    field->SetText(text);
+    field->OnChange = handler;
+}
+
+// The start capital, rate and end capital of the savings form.
+void PutTexts(TSparbuch& s, const QStringList& texts) {
+    PutText(s.EdAnfangskapital, texts[0]);
+    PutText(s.EdZinssatz, texts[1]);
+    PutText(s.EdEndkapital, texts[2]);
+}
+
+QStringList Texts(const TSparbuch& s) {
+    return {s.EdAnfangskapital->Text(), s.EdZinssatz->Text(), s.EdEndkapital->Text()};
+}
 } // namespace
 Q_DECLARE_METATYPE(Way)
 
@@ -33,6 +57,10 @@ private slots:
     void waysOfClosing();
     void escAndEnterLeaveDialogOpen();
     void reopeningKeepsTextWithoutMessage();
+    void currencyOrder_data();
+    void currencyOrder();
+    void rateChangeReadsOnlyTheRate_data();
+    void rateChangeReadsOnlyTheRate();
 
 private:
     // Opens the rate dialog with its button and runs body inside its modal loop, once the dialog
@@ -299,6 +327,95 @@ void TestCurrency::reopeningKeepsTextWithoutMessage() {
         QCOMPARE(f->wechsel->pos(), pos);
     });
     QVERIFY(dog->Take().isEmpty());
+}
+
+void TestCurrency::currencyOrder_data() {
+    QTest::addColumn<int>("computing"); // the item of "Berechnung von ..." selected
+    QTest::addColumn<int>("currency");  // the item selected: 1 "Euro" from DM, 0 "DM" from Euro
+    QTest::addColumn<QStringList>("before"); // start capital, rate, end capital
+    QTest::addColumn<QString>("rate");       // the text of the rate dialog
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("caption");
+
+    // The term is 0. The switch derives x from the end capital (all three amount texts are
+    // validated, a message gives 0), reads the rate (validated, then stored), writes the
+    // converted x, whose nested recalculation may fail on its own, and goes on with y and the
+    // rate once more; the captions change last.
+    QTest::newRow("end, Euro: A 'abc', rate '1E39' -> message for A, overflow at the rate")
+        << 1 << 1 << QStringList{"abc", "5", "1000"} << "1E39"
+        << QStringList{kInvalidValue, kOverflow} << QStringList{"abc", "5", "1000"} << "DM";
+    QTest::newRow("end, Euro: A 'abc', rate 'abc' -> A, the rate, the rate again; both '0'")
+        << 1 << 1 << QStringList{"abc", "5", "1000"} << "abc"
+        << QStringList{kInvalidValue, kInvalidValue, kInvalidValue} << QStringList{"0", "5", "0"}
+        << "Euro";
+    QTest::newRow("end, DM: A 'abc', rate '0' -> message for A, then 0 / 0")
+        << 1 << 0 << QStringList{"abc", "5", "1000"} << "0"
+        << QStringList{kInvalidValue, kInvalidOperation} << QStringList{"abc", "5", "1000"}
+        << "Euro";
+    QTest::newRow("end, DM: A 'abc', rate 'abc' -> message for A, for the rate, then 0 / 0")
+        << 1 << 0 << QStringList{"abc", "5", "1000"} << "abc"
+        << QStringList{kInvalidValue, kInvalidValue, kInvalidOperation}
+        << QStringList{"abc", "5", "1000"} << "Euro";
+    QTest::newRow("end, DM: Z '1E39', rate 'abc' -> overflow at Z before the rate is read")
+        << 1 << 0 << QStringList{"1000", "1E39", "1000"} << "abc" << QStringList{kOverflow}
+        << QStringList{"1000", "1E39", "1000"} << "Euro";
+    QTest::newRow("start, Euro: A 'abc', E '1E39' -> message for A, the nested run overflows, "
+                  "the switch goes on: both '0'")
+        << 0 << 1 << QStringList{"abc", "5", "1E39"} << "0,50"
+        << QStringList{kInvalidValue, kOverflow} << QStringList{"0", "5", "0"} << "Euro";
+    QTest::newRow("start, DM: E 'abc', rate '1E39' -> message for E, overflow at the rate")
+        << 0 << 0 << QStringList{"1000", "5", "abc"} << "1E39"
+        << QStringList{kInvalidValue, kOverflow} << QStringList{"1000", "5", "abc"} << "Euro";
+}
+
+void TestCurrency::currencyOrder() {
+    QFETCH(int, computing);
+    QFETCH(int, currency);
+    QFETCH(QStringList, before);
+    QFETCH(QString, rate);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, after);
+    QFETCH(QString, caption);
+    TSparbuch& s = *f->spar;
+    if (computing != 1) {
+        QTest::mouseClick(s.RGBerechnung->Item(computing), Qt::LeftButton, {}, QPoint(5, 11));
+        QCOMPARE(s.RGBerechnung->ItemIndex(), computing);
+    }
+    if (currency == 0)
+        SelectCurrency(1); // with the initial texts: no box
+    QVERIFY(dog->Take().isEmpty());
+    PutTexts(s, before);
+    PutText(f->wechsel->EdEingabeWechselkurs, rate);
+    SelectCurrency(currency);
+    QCOMPARE(dog->Take(), boxes);
+    QCOMPARE(Texts(s), after);
+    QCOMPARE(s.LbDM1->Caption(), caption);
+    QCOMPARE(s.LbDM2->Caption(), caption);
+}
+
+void TestCurrency::rateChangeReadsOnlyTheRate_data() {
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QStringList>("boxes");
+
+    // Every amount text of the savings form is spoiled; a change of the rate reads the rate only,
+    // validating it first.
+    QTest::newRow("rate 'abc' -> one message") << "abc" << QStringList{kInvalidValue};
+    QTest::newRow("rate '1E39' -> validated, then overflow at the store")
+        << "1E39" << QStringList{kOverflow};
+    QTest::newRow("rate '2' -> no box") << "2" << QStringList{};
+}
+
+void TestCurrency::rateChangeReadsOnlyTheRate() {
+    QFETCH(QString, rate);
+    QFETCH(QStringList, boxes);
+    TSparbuch& s = *f->spar;
+    const QStringList texts{"aa", "1E39", "ee"};
+    PutTexts(s, texts);
+    f->wechsel->EdEingabeWechselkurs->SetText(rate);
+    QCOMPARE(dog->Take(), boxes);
+    QCOMPARE(Texts(s), texts);
+    QCOMPARE(f->wechsel->EdEingabeWechselkurs->Text(), rate);
 }
 
 QTEST_MAIN(TestCurrency)

@@ -3,6 +3,34 @@
 
 #include "form_fixture.h"
 
+namespace {
+
+const QString kInvalidValue = QStringLiteral("Fehler: Ungültiger Wert!");
+const QString kOverflow = QStringLiteral("Sparbuch: Gleitkommaüberlauf.");
+
+// The error box of a text that is no number.
+QString NoNumber(const QString& text) {
+    return QStringLiteral("Sparbuch: '%1' ist kein gültiger Gleitkommawert.").arg(text);
+}
+
+// Writes the three amount texts with their handlers detached, as no user could, so that several
+// of them are invalid at once when the handler under test runs.
+void PutTexts(TSparbuch& s, const QStringList& texts) {
+    TEdit* const fields[] = {s.EdAnfangskapital, s.EdZinssatz, s.EdEndkapital};
+    for (int i = 0; i < 3; ++i) {
+        const TNotifyEvent handler = fields[i]->OnChange;
+        fields[i]->OnChange = nullptr;
+        fields[i]->SetText(texts[i]);
+        fields[i]->OnChange = handler;
+    }
+}
+
+QStringList Texts(const TSparbuch& s) {
+    return {s.EdAnfangskapital->Text(), s.EdZinssatz->Text(), s.EdEndkapital->Text()};
+}
+
+} // namespace
+
 class TestRecalculation : public QObject {
     Q_OBJECT
 private slots:
@@ -29,6 +57,14 @@ private slots:
     void toggleWithInvalidComputedFieldChangesNothing();
     void focusAndInputAfterBox();
     void pointSeparatorRejectsCommaTexts();
+    void termEnds_data();
+    void termEnds();
+    void recalculationOrder_data();
+    void recalculationOrder();
+    void toggleOrder_data();
+    void toggleOrder();
+    void directionSwitchConvertsNothing_data();
+    void directionSwitchConvertsNothing();
 
 private:
     void SetTerm(int years);
@@ -357,6 +393,199 @@ void TestRecalculation::pointSeparatorRejectsCommaTexts() {
     // 1.025 is stored as 1.02499997615814208984375: 102.499997... cents round to 102
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1.02"));
     QVERIFY(dog->Take().isEmpty());
+}
+
+void TestRecalculation::termEnds_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("before"); // the end capital at the start term
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QString>("endCapital");
+
+    // Start capital 1000 and rate 1 with simple interest: F = n / 100 + 1.
+    QTest::newRow("499 up -> 500, recomputed: 6000")
+        << 499 << "5990" << true << "500" << 1 << "6000";
+    QTest::newRow("500 up -> 500, nothing recomputed")
+        << 500 << "6000" << true << "500" << 0 << "6000";
+    QTest::newRow("1 down -> 0, recomputed: 1000") << 1 << "1010" << false << "0" << 1 << "1000";
+    QTest::newRow("0 down -> 0, nothing recomputed") << 0 << "1000" << false << "0" << 0 << "1000";
+}
+
+void TestRecalculation::termEnds() {
+    QFETCH(int, start);
+    QFETCH(QString, before);
+    QFETCH(bool, up);
+    QFETCH(QString, term);
+    QFETCH(int, runs);
+    QFETCH(QString, endCapital);
+    TSparbuch& s = *f->spar;
+    f->Type(s.EdAnfangskapital, "1000");
+    f->Type(s.EdZinssatz, "1");
+    s.SEdLaufzeit->SetValue(start);
+    QCOMPARE(s.SEdLaufzeit->Text(), QString::number(start));
+    QCOMPARE(s.EdEndkapital->Text(), before);
+
+    int termRuns = 0;
+    const TNotifyEvent handler = s.SEdLaufzeit->OnChange;
+    s.SEdLaufzeit->OnChange = [&](QObject* sender) {
+        ++termRuns;
+        handler(sender);
+    };
+    s.SEdLaufzeit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.SEdLaufzeit, up ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(s.SEdLaufzeit->Text(), term);
+    QCOMPARE(termRuns, runs);
+    QCOMPARE(s.EdEndkapital->Text(), endCapital);
+    QVERIFY(dog->Take().isEmpty());
+}
+
+void TestRecalculation::recalculationOrder_data() {
+    QTest::addColumn<int>("computing"); // the item of "Berechnung von ..." selected
+    QTest::addColumn<bool>("compound");
+    QTest::addColumn<QStringList>("before"); // start capital, rate, end capital
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("after");
+
+    // The term steps from 0 to 1. Simple interest validates start capital, end capital and rate
+    // in this order, all three before it reads one, and its "0" runs the handler once more;
+    // compound interest converts the rate, then the input capital, and never the output.
+    const QStringList twice{kInvalidValue, kInvalidValue};
+    QTest::newRow("end, simple: A '1E39' Z 'abc' -> message twice, E '0' (no read before)")
+        << 1 << false << QStringList{"1E39", "abc", "1500"} << twice
+        << QStringList{"1E39", "abc", "0"};
+    QTest::newRow("end, simple: A '1E39' E 'abc' -> message, the nested run overflows, E '0'")
+        << 1 << false << QStringList{"1E39", "5", "abc"} << QStringList{kInvalidValue, kOverflow}
+        << QStringList{"1E39", "5", "0"};
+    QTest::newRow("end, simple: A 'a' Z 'z' E 'e' -> message twice, E '0'")
+        << 1 << false << QStringList{"a", "z", "e"} << twice << QStringList{"a", "z", "0"};
+    QTest::newRow("start, simple: E '1E39' Z 'abc' -> message twice, A '0' (no read before)")
+        << 0 << false << QStringList{"1000", "abc", "1E39"} << twice
+        << QStringList{"0", "abc", "1E39"};
+    QTest::newRow("start, simple: A 'abc' E '1E39' -> message, the nested run overflows, A '0'")
+        << 0 << false << QStringList{"abc", "5", "1E39"} << QStringList{kInvalidValue, kOverflow}
+        << QStringList{"0", "5", "1E39"};
+    QTest::newRow("end, compound: Z '1E39' A 'abc' -> overflow at the rate, E kept")
+        << 1 << true << QStringList{"abc", "1E39", "1628,89"} << QStringList{kOverflow}
+        << QStringList{"abc", "1E39", "1628,89"};
+    QTest::newRow("end, compound: Z 'zz' A '1E39' -> 'zz', E kept")
+        << 1 << true << QStringList{"1E39", "zz", "7"} << QStringList{NoNumber("zz")}
+        << QStringList{"1E39", "zz", "7"};
+    QTest::newRow("end, compound: A 'aa' Z 'zz' E 'ee' -> 'zz' only, E kept")
+        << 1 << true << QStringList{"aa", "zz", "ee"} << QStringList{NoNumber("zz")}
+        << QStringList{"aa", "zz", "ee"};
+    QTest::newRow("end, compound: A 'aa' E 'ee' -> 'aa', E kept")
+        << 1 << true << QStringList{"aa", "5", "ee"} << QStringList{NoNumber("aa")}
+        << QStringList{"aa", "5", "ee"};
+    QTest::newRow("end, compound: E 'ee' -> no box, E 1050 (the output is not read)")
+        << 1 << true << QStringList{"1000", "5", "ee"} << QStringList{}
+        << QStringList{"1000", "5", "1050"};
+    QTest::newRow("start, compound: Z '1E39' E 'ee' -> overflow at the rate, A kept")
+        << 0 << true << QStringList{"7", "1E39", "ee"} << QStringList{kOverflow}
+        << QStringList{"7", "1E39", "ee"};
+    QTest::newRow("start, compound: Z 'zz' E '1E39' -> 'zz', A kept")
+        << 0 << true << QStringList{"7", "zz", "1E39"} << QStringList{NoNumber("zz")}
+        << QStringList{"7", "zz", "1E39"};
+    QTest::newRow("start, compound: A 'aa' Z 'zz' E 'ee' -> 'zz' only, A kept")
+        << 0 << true << QStringList{"aa", "zz", "ee"} << QStringList{NoNumber("zz")}
+        << QStringList{"aa", "zz", "ee"};
+    QTest::newRow("start, compound: A 'aa' E 'ee' -> 'ee', A kept")
+        << 0 << true << QStringList{"aa", "5", "ee"} << QStringList{NoNumber("ee")}
+        << QStringList{"aa", "5", "ee"};
+    QTest::newRow("start, compound: A 'aa' -> no box, A 1000 (the output is not read)")
+        << 0 << true << QStringList{"aa", "5", "1050"} << QStringList{}
+        << QStringList{"1000", "5", "1050"};
+}
+
+void TestRecalculation::recalculationOrder() {
+    QFETCH(int, computing);
+    QFETCH(bool, compound);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, after);
+    TSparbuch& s = *f->spar;
+    if (computing != 1)
+        SelectDirection(computing);
+    if (compound)
+        QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
+    QVERIFY(dog->Take().isEmpty());
+    PutTexts(s, before);
+    s.SEdLaufzeit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.SEdLaufzeit, Qt::Key_Up);
+    QCOMPARE(s.SEdLaufzeit->Text(), QStringLiteral("1"));
+    QCOMPARE(dog->Take(), boxes);
+    QCOMPARE(Texts(s), after);
+}
+
+void TestRecalculation::toggleOrder_data() {
+    QTest::addColumn<int>("computing");
+    QTest::addColumn<bool>("tick");         // tick the box, or clear it
+    QTest::addColumn<QStringList>("texts"); // start capital, rate, end capital
+    QTest::addColumn<QStringList>("boxes");
+
+    // The switch converts and stores the rate, the start capital and the end capital, in this
+    // order, whatever the direction; the first failure ends it before anything is written.
+    struct Case {
+        const char* name;
+        QStringList texts;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"A 'aa' Z 'zz' E 'ee' -> 'zz'", {"aa", "zz", "ee"}, {NoNumber("zz")}},
+        {"A 'aa' E 'ee' -> 'aa'", {"aa", "5", "ee"}, {NoNumber("aa")}},
+        {"Z '1E39' A 'aa' -> overflow at the rate", {"aa", "1E39", "7"}, {kOverflow}},
+        {"A '1E39' E 'ee' -> overflow at A, stored before E is converted",
+         {"1E39", "5", "ee"},
+         {kOverflow}},
+        {"E 'ee' -> 'ee', in either direction", {"1000", "5", "ee"}, {NoNumber("ee")}},
+        {"E '1E39' -> overflow at E, in either direction", {"1000", "5", "1E39"}, {kOverflow}},
+    };
+    for (int computing : {1, 0})
+        for (bool tick : {true, false})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s: %s", computing == 1 ? "end" : "start",
+                              tick ? "tick" : "clear", c.name)
+                    << computing << tick << c.texts << c.boxes;
+}
+
+void TestRecalculation::toggleOrder() {
+    QFETCH(int, computing);
+    QFETCH(bool, tick);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, boxes);
+    TSparbuch& s = *f->spar;
+    if (computing != 1)
+        SelectDirection(computing);
+    if (!tick)
+        QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
+    QVERIFY(dog->Take().isEmpty());
+    PutTexts(s, texts);
+    QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
+    QCOMPARE(s.CBoxZinseszins->Checked(), tick);
+    QCOMPARE(dog->Take(), boxes);
+    QCOMPARE(Texts(s), texts);
+}
+
+void TestRecalculation::directionSwitchConvertsNothing_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("end -> start computed, three invalid texts: no box, texts kept") << 1 << 0;
+    QTest::newRow("start -> end computed, three invalid texts: no box, texts kept") << 0 << 1;
+}
+
+void TestRecalculation::directionSwitchConvertsNothing() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    TSparbuch& s = *f->spar;
+    if (from != 1)
+        SelectDirection(from);
+    const QStringList texts{"aa", "zz", "ee"};
+    PutTexts(s, texts);
+    SelectDirection(to);
+    QCOMPARE(s.EdAnfangskapital->Enabled(), to == 1);
+    QCOMPARE(s.EdEndkapital->Enabled(), to == 0);
+    QVERIFY(dog->Take().isEmpty());
+    QCOMPARE(Texts(s), texts);
 }
 
 QTEST_MAIN(TestRecalculation)

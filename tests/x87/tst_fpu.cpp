@@ -126,6 +126,17 @@ void TestFpu::steps_data() {
         << Step([](uint16_t& s) { return x87::raw::F2xm1(Int(-1), s); }) << "BFFE:8000000000000000";
     QTest::newRow("Fldl2e -> log2(e) rounded")
         << Step([](uint16_t&) { return x87::raw::Fldl2e(); }) << "3FFF:B8AA3B295C17F0BC";
+    // The top of the extended range: an ulp of the largest value is 2^16320, and
+    // 2^16319 - 2^16255 lies below half of it.
+    QTest::newRow("Add(largest, 2^16319 - 2^16255) -> largest (below half an ulp)")
+        << Step([](uint16_t& s) {
+               return x87::raw::Add(kLargestExtended, ExtendedFromBits(0x7FBD, 0xFFFFFFFFFFFFFFFFu),
+                                    s);
+           })
+        << "7FFE:FFFFFFFFFFFFFFFF";
+    QTest::newRow("Fscale(1, 16383) -> 2^16383, the largest power of two")
+        << Step([](uint16_t& s) { return x87::raw::Fscale(kOne, Int(16383), s); })
+        << "7FFE:8000000000000000";
 }
 
 void TestFpu::steps() {
@@ -147,6 +158,12 @@ void TestFpu::fistpRoundsToEven_data() {
     QTest::newRow("2^63 - 1 -> itself") << "403D:FFFFFFFFFFFFFFFE" << qint64(INT64_MAX);
     QTest::newRow("-2^63 -> itself") << "C03E:8000000000000000" << qint64(INT64_MIN);
     QTest::newRow("-0 -> 0") << "8000:0000000000000000" << qint64(0);
+    // Near the ends of the int64 range the unit rounds first: (2^64 - 3) / 2 and -(2^64 - 1) / 2
+    // are ties.
+    QTest::newRow("2^63 - 1.5 -> 2^63 - 2 (tie to even)")
+        << "403D:FFFFFFFFFFFFFFFD" << qint64(INT64_MAX - 1);
+    QTest::newRow("-2^63 + 0.5 -> -2^63 (tie to even), no fault")
+        << "C03D:FFFFFFFFFFFFFFFF" << qint64(INT64_MIN);
 }
 
 void TestFpu::fistpRoundsToEven() {
@@ -175,6 +192,13 @@ void TestFpu::faultFlags_data() {
         << Step([](uint16_t& s) { return x87::raw::Fyl2x(Int(-1), x87::raw::Fldln2(), s); }) << ie;
     QTest::newRow("Mul(largest, 2) -> OE")
         << Step([](uint16_t& s) { return x87::raw::Mul(kLargestExtended, Int(2), s); }) << oe;
+    // Half an ulp of the largest value, 2^16319: the tie goes to the even neighbour 2^16384.
+    QTest::newRow("Add(largest, 2^16319) -> OE (the tie rounds up, out of range)")
+        << Step([](uint16_t& s) {
+               return x87::raw::Add(kLargestExtended, ExtendedFromBits(0x7FBE, 0x8000000000000000u),
+                                    s);
+           })
+        << oe;
     QTest::newRow("Add(largest, largest) -> OE")
         << Step([](uint16_t& s) { return x87::raw::Add(kLargestExtended, kLargestExtended, s); })
         << oe;
@@ -187,6 +211,9 @@ void TestFpu::faultFlags_data() {
     QTest::newRow("Fistp(2^63) -> IE") << Step([](uint16_t& s) {
         return Extended(x87::raw::Fistp(ExtendedFromBits(0x403E, 0x8000000000000000u), s));
     }) << ie;
+    QTest::newRow("Fistp(2^63 - 0.5) -> IE (the tie rounds to 2^63)") << Step([](uint16_t& s) {
+        return Extended(x87::raw::Fistp(ExtendedFromBits(0x403D, 0xFFFFFFFFFFFFFFFFu), s));
+    }) << ie;
     QTest::newRow("Fistp(-2^63 - 1) -> IE") << Step([](uint16_t& s) {
         return Extended(x87::raw::Fistp(ExtendedFromBits(0xC03E, 0x8000000000000001u), s));
     }) << ie;
@@ -196,6 +223,9 @@ void TestFpu::faultFlags_data() {
         << Step([](uint16_t& s) { return Extended(x87::raw::Fistp(kQuietNaN, s)); }) << ie;
     QTest::newRow("Fstps(2^128 - 2^103) -> OE")
         << Step([](uint16_t& s) { return Extended(x87::raw::Fstps(kSingleLimit, s)); }) << oe;
+    QTest::newRow("Fstps(2^128 - 2^103 + 2^64) -> OE (just above)") << Step([](uint16_t& s) {
+        return Extended(x87::raw::Fstps(ExtendedFromBits(0x407E, 0xFFFFFF8000000001u), s));
+    }) << oe;
     QTest::newRow("Fstps(-(2^128 - 2^103)) -> OE")
         << Step([](uint16_t& s) { return Extended(x87::raw::Fstps(kMinusSingleLimit, s)); }) << oe;
     QTest::newRow("Fstps(largest extended) -> OE")
@@ -238,6 +268,24 @@ void TestFpu::quietExceptions_data() {
     QTest::newRow("denormal operand: subnormal * 2 -> exact")
         << Step([](uint16_t& s) { return x87::raw::Mul(ExtendedFromBits(0x0000, 1), Int(2), s); })
         << "0000:0000000000000002";
+    // The bottom of the extended range, in units of the smallest subnormal 2^-16445.
+    QTest::newRow("underflow: smallest subnormal / 2 -> 0 (tie to even)")
+        << Step([](uint16_t& s) { return x87::raw::Div(ExtendedFromBits(0x0000, 1), Int(2), s); })
+        << "0000:0000000000000000";
+    QTest::newRow("underflow: 3 smallest subnormals / 2 -> 2 (tie to even)")
+        << Step([](uint16_t& s) { return x87::raw::Div(ExtendedFromBits(0x0000, 3), Int(2), s); })
+        << "0000:0000000000000002";
+    QTest::newRow("largest subnormal + smallest subnormal -> smallest normal")
+        << Step([](uint16_t& s) {
+               return x87::raw::Add(ExtendedFromBits(0x0000, 0x7FFFFFFFFFFFFFFFu),
+                                    ExtendedFromBits(0x0000, 1), s);
+           })
+        << "0001:8000000000000000";
+    QTest::newRow("smallest normal - smallest subnormal -> largest subnormal")
+        << Step([](uint16_t& s) {
+               return x87::raw::Sub(kSmallestNormal, ExtendedFromBits(0x0000, 1), s);
+           })
+        << "0000:7FFFFFFFFFFFFFFF";
     QTest::newRow("inexact: 2/3 -> rounded")
         << Step([](uint16_t& s) { return x87::raw::Div(Int(2), Int(3), s); })
         << "3FFE:AAAAAAAAAAAAAAAB";
@@ -280,6 +328,25 @@ void TestFpu::storeSingle_data() {
                                    << "80000000";
     QTest::newRow("1E-40 -> subnormal") << "3F7A:8B61313BBABCE2C6"
                                         << "000116C2";
+    QTest::newRow("-FLT_MAX -> FF7FFFFF") << "C07E:FFFFFF0000000000"
+                                          << "FF7FFFFF";
+    QTest::newRow("-(just below 2^128 - 2^103) -> -FLT_MAX FF7FFFFF") << "C07E:FFFFFF7FFFFFFFFF"
+                                                                      << "FF7FFFFF";
+    // The bottom of the single range: 2^-126 is the smallest normal, 2^-149 the subnormal step.
+    QTest::newRow("2^-126 -> smallest normal 00800000") << "3F81:8000000000000000"
+                                                        << "00800000";
+    QTest::newRow("2^-126 - 2^-149 -> largest subnormal 007FFFFF") << "3F80:FFFFFE0000000000"
+                                                                   << "007FFFFF";
+    QTest::newRow("2^-126 - 2^-150 -> 00800000 (tie to even)") << "3F80:FFFFFF0000000000"
+                                                               << "00800000";
+    QTest::newRow("just below 2^-126 - 2^-150 -> 007FFFFF") << "3F80:FFFFFEFFFFFFFFFF"
+                                                            << "007FFFFF";
+    QTest::newRow("2^-150 -> 0 (tie to even)") << "3F69:8000000000000000"
+                                               << "00000000";
+    QTest::newRow("just above 2^-150 -> 00000001") << "3F69:8000000000000001"
+                                                   << "00000001";
+    QTest::newRow("3 * 2^-150 -> 00000002 (tie to even)") << "3F6A:C000000000000000"
+                                                          << "00000002";
     QTest::newRow("infinity -> 7F800000 (no fault)") << "7FFF:8000000000000000"
                                                      << "7F800000";
     QTest::newRow("qNaN -> 7FC00000 (no fault)") << "7FFF:C000000000000000"
@@ -304,6 +371,9 @@ void TestFpu::loadSingleIsExact_data() {
     QTest::newRow("0.1f = 0.100000001490116...") << quint32(0x3DCCCCCD) << "3FFB:CCCCCD0000000000";
     QTest::newRow("smallest subnormal 2^-149 -> normal extended")
         << quint32(0x00000001) << "3F6A:8000000000000000";
+    QTest::newRow("largest subnormal 007FFFFF -> normal extended")
+        << quint32(0x007FFFFF) << "3F80:FFFFFE0000000000";
+    QTest::newRow("smallest normal 00800000") << quint32(0x00800000) << "3F81:8000000000000000";
     QTest::newRow("-0") << quint32(0x80000000) << "8000:0000000000000000";
     QTest::newRow("-infinity") << quint32(0xFF800000) << "FFFF:8000000000000000";
 }
