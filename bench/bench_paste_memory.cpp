@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));
     SetFailureReporter(ReportFailure);
-    TSparbuch spar;
-    TWechselkurs wechsel(&spar);
-    spar.show();
-    (void)QTest::qWaitForWindowActive(&spar);
-    TEdit* field = spar.EdAnfangskapital;
+    TSparbuch savingsForm;
+    TWechselkurs rateForm(&savingsForm);
+    savingsForm.show();
+    (void)QTest::qWaitForWindowActive(&savingsForm);
+    TEdit* field = savingsForm.EdAnfangskapital;
     field->setFocus(Qt::MouseFocusReason);
     QGuiApplication::clipboard()->setText(QStringLiteral("1") + QString(99999, QLatin1Char(' ')));
 

@@ -125,14 +125,14 @@ int main(int argc, char** argv) {
     SetApplicationTitle(TitleFromFileName(QCoreApplication::applicationFilePath()));
     SetFailureReporter(StopOnFailure);
 
-    TSparbuch spar;
-    TWechselkurs wechsel(&spar);
-    spar.show();
+    TSparbuch savingsForm;
+    TWechselkurs rateForm(&savingsForm);
+    savingsForm.show();
     QCoreApplication::processEvents();
 
     // Rate and term as a user would enter them; each runs the recalculation once more.
-    spar.EdZinssatz->SetText(QStringLiteral("5"));
-    spar.SEdLaufzeit->SetText(QStringLiteral("10"));
+    savingsForm.EdZinssatz->SetText(QStringLiteral("5"));
+    savingsForm.SEdLaufzeit->SetText(QStringLiteral("10"));
 
     const Mode modes[] = {
         {"simple", false, QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("2000"),
@@ -144,17 +144,17 @@ int main(int argc, char** argv) {
     std::printf("median of %d batches of %d writes of the start capital\n", batches, writes);
     std::printf("%-10s %12s\n", "interest", "ns/write");
     for (const Mode& mode : modes) {
-        if (spar.CBoxZinseszins->Checked() != mode.compound)
-            spar.CBoxZinseszins->click(); // toggles and runs the compound-interest switch
+        if (savingsForm.CBoxZinseszins->Checked() != mode.compound)
+            savingsForm.CBoxZinseszins->click(); // toggles and runs the compound-interest switch
         // Warm-up: the first writes fill Qt's glyph and layout caches.
-        Writes(spar, mode, 100);
-        spar.EdAnfangskapital->SetText(mode.first);
-        Expect(spar.EdEndkapital, mode.firstResult, mode.name);
-        spar.EdAnfangskapital->SetText(mode.second);
-        Expect(spar.EdEndkapital, mode.secondResult, mode.name);
+        Writes(savingsForm, mode, 100);
+        savingsForm.EdAnfangskapital->SetText(mode.first);
+        Expect(savingsForm.EdEndkapital, mode.firstResult, mode.name);
+        savingsForm.EdAnfangskapital->SetText(mode.second);
+        Expect(savingsForm.EdEndkapital, mode.secondResult, mode.name);
 
-        const double ns = MedianNanosecondsPerWrite(spar, mode, writes, batches);
-        Expect(spar.EdEndkapital, mode.secondResult, mode.name);
+        const double ns = MedianNanosecondsPerWrite(savingsForm, mode, writes, batches);
+        Expect(savingsForm.EdEndkapital, mode.secondResult, mode.name);
         // QApplication has put the user's locale in force for printf, which would print a
         // decimal comma under LC_ALL=de_DE.UTF-8: the tenths are formatted by hand.
         const long long tenths = std::llround(ns * 10);

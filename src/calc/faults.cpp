@@ -12,7 +12,7 @@ const char* Exception::ClassName() const {
 }
 
 EConvertError::EConvertError(const std::string& text, const void* address)
-    : Exception(KeinGleitkommawert(text), address) {}
+    : Exception(InvalidFloatingPointValue(text), address) {}
 const char* EConvertError::ClassName() const {
     return "EConvertError";
 }
@@ -24,22 +24,22 @@ const char* EMathError::ClassName() const {
     return "EMathError";
 }
 
-EInvalidOp::EInvalidOp(const void* address) : EMathError(kUngueltigeGleitkommaoperation, address) {}
+EInvalidOp::EInvalidOp(const void* address) : EMathError(kInvalidFloatingPointOperation, address) {}
 const char* EInvalidOp::ClassName() const {
     return "EInvalidOp";
 }
 
-EZeroDivide::EZeroDivide(const void* address) : EMathError(kGleitkommadivisionDurchNull, address) {}
+EZeroDivide::EZeroDivide(const void* address) : EMathError(kFloatingPointDivisionByZero, address) {}
 const char* EZeroDivide::ClassName() const {
     return "EZeroDivide";
 }
 
-EOverflow::EOverflow(const void* address) : EMathError(kGleitkommaueberlauf, address) {}
+EOverflow::EOverflow(const void* address) : EMathError(kFloatingPointOverflow, address) {}
 const char* EOverflow::ClassName() const {
     return "EOverflow";
 }
 
-EUnderflow::EUnderflow(const void* address) : EMathError(kGleitkommaunterlauf, address) {}
+EUnderflow::EUnderflow(const void* address) : EMathError(kFloatingPointUnderflow, address) {}
 const char* EUnderflow::ClassName() const {
     return "EUnderflow";
 }

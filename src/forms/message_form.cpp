@@ -73,7 +73,7 @@ void TMessageForm::LayOut() {
     setFixedSize(width, height);
 }
 
-int ZeigeUngueltigerWert() {
+int ShowInvalidValue() {
     const int result = ShowModalBox([](QScreen* screen) {
         return std::make_unique<TMessageForm>(QString::fromUtf8(kInvalidValue), screen);
     });

@@ -38,4 +38,4 @@ private:
 // no other window of the program takes keyboard or mouse input until it closes. Waits, destroys
 // the dialog, gives the focus back to the widget that had it and returns the modal result:
 // mrRetry or mrCancel (also when the application's end request ends the dialog's loop).
-int ZeigeUngueltigerWert();
+int ShowInvalidValue();

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-std::string KeinGleitkommawert(const std::string& text) {
+std::string InvalidFloatingPointValue(const std::string& text) {
     return "'" + text + "' ist kein gültiger Gleitkommawert";
 }
 

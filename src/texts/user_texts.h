@@ -10,15 +10,15 @@
 // Failure messages: what the failure classes and the program's own checks say.
 
 // EInvalidOp: an invalid operation of the floating-point unit.
-inline constexpr char kUngueltigeGleitkommaoperation[] = "Ungültige Gleitkommaoperation";
+inline constexpr char kInvalidFloatingPointOperation[] = "Ungültige Gleitkommaoperation";
 // EZeroDivide: a division by zero.
-inline constexpr char kGleitkommadivisionDurchNull[] = "Gleitkommadivision durch Null";
+inline constexpr char kFloatingPointDivisionByZero[] = "Gleitkommadivision durch Null";
 // EOverflow: a result beyond the range of its format.
-inline constexpr char kGleitkommaueberlauf[] = "Gleitkommaüberlauf";
+inline constexpr char kFloatingPointOverflow[] = "Gleitkommaüberlauf";
 // EUnderflow: a result below the range of its format (masked, so never shown).
-inline constexpr char kGleitkommaunterlauf[] = "Gleitkommaunterlauf";
+inline constexpr char kFloatingPointUnderflow[] = "Gleitkommaunterlauf";
 // EConvertError: "'<text>' ist kein gültiger Gleitkommawert", the whole text exactly as given.
-std::string KeinGleitkommawert(const std::string& text);
+std::string InvalidFloatingPointValue(const std::string& text);
 // A failure that is no std::exception, and so carries no message of its own.
 inline constexpr char kUnknownFailure[] = "Unbekannter Fehler";
 // TForm::ShowModal on a form that is already visible.

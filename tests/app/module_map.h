@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-struct MapsModul {
-    QString datei; // file name without directory, empty when no file mapping holds the address
+struct MapsModule {
+    QString file; // file name without directory, empty when no file mapping holds the address
     uintptr_t start = 0; // lowest start address of the mappings of that file
 };
 
-inline MapsModul ModulAusMaps(const void* address) {
+inline MapsModule ModuleFromMaps(const void* address) {
     const auto target = reinterpret_cast<uintptr_t>(address);
     std::string path;
     {
@@ -30,11 +30,11 @@ inline MapsModul ModulAusMaps(const void* address) {
             }
         }
     }
-    MapsModul modul;
+    MapsModule module;
     if (path.empty())
-        return modul;
-    modul.datei = QString::fromStdString(path.substr(path.rfind('/') + 1));
-    modul.start = UINTPTR_MAX;
+        return module;
+    module.file = QString::fromStdString(path.substr(path.rfind('/') + 1));
+    module.start = UINTPTR_MAX;
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
         unsigned long from = 0;
@@ -42,8 +42,8 @@ inline MapsModul ModulAusMaps(const void* address) {
         if (std::sscanf(line.c_str(), "%lx-%*x %*s %*s %*s %*s %n", &from, &pathAt) < 1)
             continue;
         if (pathAt > 0 && line.compare(static_cast<size_t>(pathAt), std::string::npos, path) == 0 &&
-            from < modul.start)
-            modul.start = from;
+            from < module.start)
+            module.start = from;
     }
-    return modul;
+    return module;
 }

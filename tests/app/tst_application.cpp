@@ -24,23 +24,23 @@
 namespace {
 
 // Records what happens to the forms of one run, in order: "hide N" and "destroy N".
-struct Protokoll {
-    QStringList eintraege;
+struct Journal {
+    QStringList entries;
 };
 
 class Probe : public QWidget {
 public:
-    Probe(int nummer, Protokoll* protokoll) : nummer_(nummer), protokoll_(protokoll) {
-        setWindowTitle(QStringLiteral("Form %1").arg(nummer));
+    Probe(int number, Journal* journal) : number_(number), journal_(journal) {
+        setWindowTitle(QStringLiteral("Form %1").arg(number));
         resize(200, 100);
     }
-    ~Probe() override { protokoll_->eintraege << QStringLiteral("destroy %1").arg(nummer_); }
+    ~Probe() override { journal_->entries << QStringLiteral("destroy %1").arg(number_); }
 
     bool refuseClose = false;
 
 protected:
     void hideEvent(QHideEvent* event) override {
-        protokoll_->eintraege << QStringLiteral("hide %1").arg(nummer_);
+        journal_->entries << QStringLiteral("hide %1").arg(number_);
         QWidget::hideEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
@@ -51,12 +51,12 @@ protected:
     }
 
 private:
-    int nummer_;
-    Protokoll* protokoll_;
+    int number_;
+    Journal* journal_;
 };
 
 // The command line each run gets: the program name only.
-struct Befehlszeile {
+struct CommandLine {
     char name[32] = "tst_application";
     char* argv[2] = {name, nullptr};
     int argc = 1;
@@ -64,63 +64,68 @@ struct Befehlszeile {
 
 // Runs a step inside the event loop, after the loop has gone round once; steps run in the order
 // they were given. Called before the run, it keeps the step until the application object exists.
-std::vector<std::function<void()>>& Vorgemerkt() {
-    static std::vector<std::function<void()>> schritte;
-    return schritte;
+std::vector<std::function<void()>>& PendingSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
 }
 
-void Spaeter(std::function<void()> schritt) {
+void RunLater(std::function<void()> step) {
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), std::move(schritt));
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(step));
     else
-        Vorgemerkt().push_back(std::move(schritt));
+        PendingSteps().push_back(std::move(step));
 }
 
-// Runs the program with these forms and gives its exit code. Steps given to Spaeter beforehand
+// Runs the program with these forms and gives its exit code. Steps given to RunLater beforehand
 // are started with the first form, when the application object exists.
-int Lauf(std::vector<FormFactory> fabriken) {
-    if (!fabriken.empty()) {
-        FormFactory erste = std::move(fabriken.front());
-        fabriken.front() = [erste] {
-            for (std::function<void()>& schritt : Vorgemerkt())
-                QTimer::singleShot(0, QCoreApplication::instance(), std::move(schritt));
-            Vorgemerkt().clear();
-            return erste();
+int RunForms(std::vector<FormFactory> factories) {
+    if (!factories.empty()) {
+        FormFactory first = std::move(factories.front());
+        factories.front() = [first] {
+            for (std::function<void()>& step : PendingSteps())
+                QTimer::singleShot(0, QCoreApplication::instance(), std::move(step));
+            PendingSteps().clear();
+            return first();
         };
     }
-    Befehlszeile befehl;
-    const int code = RunApplication(befehl.argc, befehl.argv, fabriken);
-    Vorgemerkt().clear();
+    CommandLine commandLine;
+    const int code = RunApplication(commandLine.argc, commandLine.argv, factories);
+    PendingSteps().clear();
     return code;
 }
 
 // Puts LC_ALL and the decimal separator back when a test has changed them.
-class LocaleZurueck {
+class LocaleRestorer {
 public:
-    LocaleZurueck()
-        : hatte_(qEnvironmentVariableIsSet("LC_ALL")), lcAll_(qgetenv("LC_ALL")),
-          trennzeichen_(Dezimaltrennzeichen) {}
-    ~LocaleZurueck() {
-        if (hatte_)
+    LocaleRestorer()
+        : hadLcAll_(qEnvironmentVariableIsSet("LC_ALL")), lcAll_(qgetenv("LC_ALL")),
+          separator_(Dezimaltrennzeichen) {}
+    ~LocaleRestorer() {
+        if (hadLcAll_)
             qputenv("LC_ALL", lcAll_);
         else
             qunsetenv("LC_ALL");
-        Dezimaltrennzeichen = trennzeichen_;
+        Dezimaltrennzeichen = separator_;
     }
-    LocaleZurueck(const LocaleZurueck&) = delete;
-    LocaleZurueck& operator=(const LocaleZurueck&) = delete;
+    LocaleRestorer(const LocaleRestorer&) = delete;
+    LocaleRestorer& operator=(const LocaleRestorer&) = delete;
 
 private:
-    bool hatte_;
+    bool hadLcAll_;
     QByteArray lcAll_;
-    char trennzeichen_;
+    char separator_;
 };
 
-enum class Art { KonvertierungImZweiten, LaufzeitImErsten, ZahlImErsten, KeinFormularImZweiten };
+enum class FailureKind {
+    ConvertErrorInSecond,
+    RuntimeErrorInFirst,
+    IntegerInFirst,
+    NoFormFromSecond
+};
 
 } // namespace
 
-Q_DECLARE_METATYPE(Art)
+Q_DECLARE_METATYPE(FailureKind)
 
 class TestApplication : public QObject {
     Q_OBJECT
@@ -142,18 +147,18 @@ private slots:
     void fatal();
 
 private:
-    uint16_t steuerwort_ = 0;
-    char trennzeichen_ = 0;
+    uint16_t controlWord_ = 0;
+    char separator_ = 0;
 };
 
 void TestApplication::init() {
-    steuerwort_ = FpuControlWord();
-    trennzeichen_ = Dezimaltrennzeichen;
+    controlWord_ = FpuControlWord();
+    separator_ = Dezimaltrennzeichen;
 }
 
 void TestApplication::cleanup() {
-    FpuSetControlWord(steuerwort_);
-    Dezimaltrennzeichen = trennzeichen_;
+    FpuSetControlWord(controlWord_);
+    Dezimaltrennzeichen = separator_;
 }
 
 void TestApplication::startUp_setsUpBeforeTheFirstForm() {
@@ -165,10 +170,10 @@ void TestApplication::startUp_setsUpBeforeTheFirstForm() {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     QCoreApplication::setQuitLockEnabled(true);
 
-    Protokoll protokoll;
-    bool geprueft = false;
+    Journal journal;
+    bool checked = false;
     // Start-up has run all its steps by the time the first form is made.
-    const auto pruefen = [] {
+    const auto checkStartUp = [] {
         QCOMPARE(FpuControlWord(), kControlWord);
         QCOMPARE(Dezimaltrennzeichen, ','); // LC_ALL=de_DE.UTF-8 in the test environment
         QVERIFY(qobject_cast<QApplication*>(QCoreApplication::instance()));
@@ -185,137 +190,137 @@ void TestApplication::startUp_setsUpBeforeTheFirstForm() {
         QCOMPARE(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
                  image.convertToFormat(QImage::Format_ARGB32));
     };
-    const FormFactory hauptform = [&]() -> QWidget* {
-        geprueft = true;
-        pruefen();
-        auto* form = new Probe(1, &protokoll);
+    const FormFactory mainForm = [&]() -> QWidget* {
+        checked = true;
+        checkStartUp();
+        auto* form = new Probe(1, &journal);
         // A form has no icon of its own: it shows the program's.
         [&] {
             QCOMPARE(form->windowIcon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
         }();
-        Spaeter([] { QCoreApplication::quit(); });
+        RunLater([] { QCoreApplication::quit(); });
         return form;
     };
-    QCOMPARE(Lauf({hauptform}), 0);
-    QVERIFY(geprueft);
+    QCOMPARE(RunForms({mainForm}), 0);
+    QVERIFY(checked);
 }
 
 void TestApplication::run_showsOnlyTheMainForm_exitHidesThenDestroysInReverse() {
-    Protokoll protokoll;
-    QStringList erzeugt;
-    QList<bool> sichtbar;
-    QPointer<Probe> formen[3];
-    const auto fabrik = [&](int nummer) -> FormFactory {
-        return [&, nummer]() -> QWidget* {
-            erzeugt << QString::number(nummer);
-            formen[nummer - 1] = new Probe(nummer, &protokoll);
-            return formen[nummer - 1];
+    Journal journal;
+    QStringList created;
+    QList<bool> visible;
+    QPointer<Probe> forms[3];
+    const auto factory = [&](int number) -> FormFactory {
+        return [&, number]() -> QWidget* {
+            created << QString::number(number);
+            forms[number - 1] = new Probe(number, &journal);
+            return forms[number - 1];
         };
     };
-    Spaeter([&] {
-        for (const QPointer<Probe>& form : formen)
-            sichtbar << (form && form->isVisible());
+    RunLater([&] {
+        for (const QPointer<Probe>& form : forms)
+            visible << (form && form->isVisible());
         // The program shows its second form, as the savings form opens its dialog.
-        formen[1]->show();
-        protokoll.eintraege.clear();
+        forms[1]->show();
+        journal.entries.clear();
         QCoreApplication::quit();
     });
-    QCOMPARE(Lauf({fabrik(1), fabrik(2), fabrik(3)}), 0);
-    QCOMPARE(erzeugt, QStringList({"1", "2", "3"}));
-    QCOMPARE(sichtbar, QList<bool>({true, false, false}));
+    QCOMPARE(RunForms({factory(1), factory(2), factory(3)}), 0);
+    QCOMPARE(created, QStringList({"1", "2", "3"}));
+    QCOMPARE(visible, QList<bool>({true, false, false}));
     // Every visible form hidden at once, then all destroyed, last made first.
-    QCOMPARE(protokoll.eintraege,
+    QCOMPARE(journal.entries,
              QStringList({"hide 1", "hide 2", "destroy 3", "destroy 2", "destroy 1"}));
 }
 
 void TestApplication::closingTheLastWindow_doesNotEndTheProgram() {
-    Protokoll protokoll;
+    Journal journal;
     QPointer<Probe> form;
-    bool nochDa = false;
-    const FormFactory hauptform = [&]() -> QWidget* { return form = new Probe(1, &protokoll); };
-    Spaeter([&] {
+    bool stillRunning = false;
+    const FormFactory mainForm = [&]() -> QWidget* { return form = new Probe(1, &journal); };
+    RunLater([&] {
         form->close(); // hides the only window
         // Two more rounds of the loop, in which an automatic end would have been taken.
-        Spaeter([&] {
-            Spaeter([&] {
-                nochDa = true;
+        RunLater([&] {
+            RunLater([&] {
+                stillRunning = true;
                 QCoreApplication::quit();
             });
         });
     });
-    QCOMPARE(Lauf({hauptform}), 0);
-    QVERIFY(nochDa);
+    QCOMPARE(RunForms({mainForm}), 0);
+    QVERIFY(stillRunning);
 }
 
 void TestApplication::endRequest_isNotRefusedByAWindow() {
-    Protokoll protokoll;
-    bool abgelehnt = false;
-    const FormFactory hauptform = [&]() -> QWidget* {
-        auto* form = new Probe(1, &protokoll);
+    Journal journal;
+    bool refused = false;
+    const FormFactory mainForm = [&]() -> QWidget* {
+        auto* form = new Probe(1, &journal);
         form->refuseClose = true;
         return form;
     };
-    Spaeter([&] {
+    RunLater([&] {
         QCoreApplication::quit();
         // Only reached if the loop goes on after the end request.
-        Spaeter([&] {
-            abgelehnt = true;
+        RunLater([&] {
+            refused = true;
             QCoreApplication::exit(0);
         });
     });
-    QCOMPARE(Lauf({hauptform}), 0);
-    QVERIFY(!abgelehnt);
-    QCOMPARE(protokoll.eintraege, QStringList({"hide 1", "destroy 1"}));
+    QCOMPARE(RunForms({mainForm}), 0);
+    QVERIFY(!refused);
+    QCOMPARE(journal.entries, QStringList({"hide 1", "destroy 1"}));
 }
 
 void TestApplication::endRequest_endsAModalLoopToo() {
-    Protokoll protokoll;
-    int ergebnis = -1;
-    bool dialogBliebOffen = false;
-    bool schleifeLiefWeiter = false;
-    const FormFactory hauptform = [&]() -> QWidget* { return new Probe(1, &protokoll); };
-    Spaeter([&] {
+    Journal journal;
+    int result = -1;
+    bool dialogStayedOpen = false;
+    bool loopWentOn = false;
+    const FormFactory mainForm = [&]() -> QWidget* { return new Probe(1, &journal); };
+    RunLater([&] {
         QDialog dialog;
         // Runs inside the dialog's modal loop.
-        Spaeter([&] {
+        RunLater([&] {
             QCoreApplication::quit();
-            Spaeter([&] {
-                dialogBliebOffen = true;
+            RunLater([&] {
+                dialogStayedOpen = true;
                 dialog.done(7);
             });
         });
-        ergebnis = dialog.exec();
-        Spaeter([&] {
-            schleifeLiefWeiter = true;
+        result = dialog.exec();
+        RunLater([&] {
+            loopWentOn = true;
             QCoreApplication::exit(0);
         });
     });
-    QCOMPARE(Lauf({hauptform}), 0);
-    QVERIFY(!dialogBliebOffen);
-    QCOMPARE(ergebnis, int(QDialog::Rejected));
-    QVERIFY(!schleifeLiefWeiter);
+    QCOMPARE(RunForms({mainForm}), 0);
+    QVERIFY(!dialogStayedOpen);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!loopWentOn);
 }
 
 void TestApplication::noForms_noLoop() {
     // Would hang if the loop ran: nothing could end it.
-    QCOMPARE(Lauf({}), 0);
+    QCOMPARE(RunForms({}), 0);
 }
 
 void TestApplication::failureInHandler_showsTheErrorBoxOfThisProgram() {
-    Protokoll protokoll;
+    Journal journal;
     ModalWatchdog dog;
     BoxSeen seen;
-    const FormFactory hauptform = [&]() -> QWidget* {
+    const FormFactory mainForm = [&]() -> QWidget* {
         dog.Attach();
         dog.Expect(Record(&seen));
-        auto* form = new Probe(1, &protokoll);
-        Spaeter([form] {
+        auto* form = new Probe(1, &journal);
+        RunLater([form] {
             Dispatch([](QObject*) { throw std::runtime_error("Handler gescheitert"); }, form);
             QCoreApplication::quit();
         });
         return form;
     };
-    QCOMPARE(Lauf({hauptform}), 0);
+    QCOMPARE(RunForms({mainForm}), 0);
     QCOMPARE(dog.Shown(), 1);
     SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(dog);
     // The program's reporter, not the control layer's default: full stop rule, and the title
@@ -326,107 +331,108 @@ void TestApplication::failureInHandler_showsTheErrorBoxOfThisProgram() {
 }
 
 void TestApplication::localeChange_rereadsTheDecimalSeparator() {
-    LocaleZurueck zurueck;
-    Protokoll protokoll;
-    char anfangs = 0, nachC = 0, nachDeutsch = 0, ohneEreignis = 0;
-    const FormFactory hauptform = [&]() -> QWidget* { return new Probe(1, &protokoll); };
-    Spaeter([&] {
+    LocaleRestorer restoreLocale;
+    Journal journal;
+    char atStart = 0, afterC = 0, afterGerman = 0, beforeNotification = 0;
+    const FormFactory mainForm = [&]() -> QWidget* { return new Probe(1, &journal); };
+    RunLater([&] {
         QEvent localeChange(QEvent::LocaleChange);
-        anfangs = Dezimaltrennzeichen;
+        atStart = Dezimaltrennzeichen;
         qputenv("LC_ALL", "C");
-        ohneEreignis = Dezimaltrennzeichen; // nothing happens before the notification
+        beforeNotification = Dezimaltrennzeichen; // nothing happens before the notification
         QCoreApplication::sendEvent(QCoreApplication::instance(), &localeChange);
-        nachC = Dezimaltrennzeichen;
+        afterC = Dezimaltrennzeichen;
         qputenv("LC_ALL", "de_DE.UTF-8");
         QCoreApplication::sendEvent(QCoreApplication::instance(), &localeChange);
-        nachDeutsch = Dezimaltrennzeichen;
+        afterGerman = Dezimaltrennzeichen;
         QCoreApplication::quit();
     });
-    QCOMPARE(Lauf({hauptform}), 0);
-    QCOMPARE(anfangs, ',');
-    QCOMPARE(ohneEreignis, ',');
-    QCOMPARE(nachC, '.');
-    QCOMPARE(nachDeutsch, ',');
+    QCOMPARE(RunForms({mainForm}), 0);
+    QCOMPARE(atStart, ',');
+    QCOMPARE(beforeNotification, ',');
+    QCOMPARE(afterC, '.');
+    QCOMPARE(afterGerman, ',');
 }
 
 void TestApplication::fatal_data() {
-    QTest::addColumn<Art>("art");
+    QTest::addColumn<FailureKind>("kind");
     // Texts written out from the box's format "Exception %s in Modul %s bei %p.\n%s%s"; "@" stands
     // for the eight hex digits of the raising code's offset, found through /proc/self/maps.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("protokoll");
+    QTest::addColumn<QStringList>("journal");
     QTest::newRow("EConvertError in the second form -> first hidden and destroyed, 1")
-        << Art::KonvertierungImZweiten
+        << FailureKind::ConvertErrorInSecond
         << QStringLiteral("Exception EConvertError in Modul tst_application bei @.\n"
                           "'abc' ist kein gültiger Gleitkommawert.")
         << QStringList({"destroy 1"});
     QTest::newRow("std::runtime_error in the first form -> no form, 1")
-        << Art::LaufzeitImErsten
+        << FailureKind::RuntimeErrorInFirst
         << QStringLiteral("Exception std::runtime_error in Modul tst_application bei 00000000.\n"
                           "Ressource TSparbuch nicht gefunden.")
         << QStringList();
     QTest::newRow("throw 42 in the first form -> class int, 1")
-        << Art::ZahlImErsten
+        << FailureKind::IntegerInFirst
         << QStringLiteral("Exception int in Modul tst_application bei 00000000.\n")
         << QStringList();
     QTest::newRow("second factory gives no form -> std::logic_error, 1")
-        << Art::KeinFormularImZweiten
+        << FailureKind::NoFormFromSecond
         << QStringLiteral("Exception std::logic_error in Modul tst_application bei 00000000.\n"
                           "Ein Formular wurde nicht erzeugt.")
         << QStringList({"destroy 1"});
 }
 
 void TestApplication::fatal() {
-    QFETCH(Art, art);
+    QFETCH(FailureKind, kind);
     QFETCH(QString, text);
-    QFETCH(QStringList, protokoll);
-    Protokoll tatsaechlich;
+    QFETCH(QStringList, journal);
+    Journal actual;
     ModalWatchdog dog;
     BoxSeen seen;
     const void* raisedAt = nullptr;
-    bool drittesErzeugt = false;
-    const bool imErsten = art == Art::LaufzeitImErsten || art == Art::ZahlImErsten;
+    bool thirdCreated = false;
+    const bool inFirst =
+        kind == FailureKind::RuntimeErrorInFirst || kind == FailureKind::IntegerInFirst;
 
-    const FormFactory scheitern = [&]() -> QWidget* {
-        switch (art) {
-        case Art::KonvertierungImZweiten:
+    const FormFactory failing = [&]() -> QWidget* {
+        switch (kind) {
+        case FailureKind::ConvertErrorInSecond:
             try {
                 RaiseConvertError("abc");
             } catch (const Exception& e) {
                 raisedAt = e.Address();
                 throw;
             }
-        case Art::LaufzeitImErsten:
+        case FailureKind::RuntimeErrorInFirst:
             throw std::runtime_error("Ressource TSparbuch nicht gefunden");
-        case Art::ZahlImErsten:
+        case FailureKind::IntegerInFirst:
             throw 42;
-        case Art::KeinFormularImZweiten:
+        case FailureKind::NoFormFromSecond:
             return nullptr;
         }
         return nullptr;
     };
-    std::vector<FormFactory> fabriken;
-    fabriken.push_back([&]() -> QWidget* {
+    std::vector<FormFactory> factories;
+    factories.push_back([&]() -> QWidget* {
         dog.Attach();
         dog.Expect(Record(&seen));
-        if (imErsten)
-            return scheitern();
-        auto* form = new Probe(1, &tatsaechlich);
+        if (inFirst)
+            return failing();
+        auto* form = new Probe(1, &actual);
         form->show(); // so that the exit path has a visible form to hide
-        tatsaechlich.eintraege.clear();
+        actual.entries.clear();
         return form;
     });
-    if (!imErsten)
-        fabriken.push_back(scheitern);
-    fabriken.push_back([&]() -> QWidget* {
-        drittesErzeugt = true;
-        return new Probe(3, &tatsaechlich);
+    if (!inFirst)
+        factories.push_back(failing);
+    factories.push_back([&]() -> QWidget* {
+        thirdCreated = true;
+        return new Probe(3, &actual);
     });
 
-    QCOMPARE(Lauf(fabriken), 1);
+    QCOMPARE(RunForms(factories), 1);
     if (raisedAt) {
-        const MapsModul maps = ModulAusMaps(raisedAt);
-        QCOMPARE(maps.datei, QStringLiteral("tst_application"));
+        const MapsModule maps = ModuleFromMaps(raisedAt);
+        QCOMPARE(maps.file, QStringLiteral("tst_application"));
         text.replace(u'@', QStringLiteral("%1")
                                .arg(static_cast<qulonglong>(reinterpret_cast<uintptr_t>(raisedAt) -
                                                             maps.start),
@@ -438,10 +444,10 @@ void TestApplication::fatal() {
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.title, QStringLiteral("Anwendungsfehler"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QVERIFY(!drittesErzeugt);
-    if (!protokoll.isEmpty())
-        protokoll.prepend(QStringLiteral("hide 1"));
-    QCOMPARE(tatsaechlich.eintraege, protokoll);
+    QVERIFY(!thirdCreated);
+    if (!journal.isEmpty())
+        journal.prepend(QStringLiteral("hide 1"));
+    QCOMPARE(actual.entries, journal);
 }
 
 QTEST_APPLESS_MAIN(TestApplication)

@@ -17,26 +17,26 @@
 
 namespace {
 
-const QString kTitel = QStringLiteral("Abcde");
+const QString kTitle = QStringLiteral("Abcde");
 
-enum class Art { Konvertierung, DivisionDurchNull, Laufzeit, KeineStdAusnahme };
+enum class FailureKind { Conversion, DivisionByZero, RuntimeError, NoStdException };
 
-void Ausloesen(Art art) {
-    switch (art) {
-    case Art::Konvertierung:
+void RaiseFailure(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::Conversion:
         RaiseConvertError("abc");
-    case Art::DivisionDurchNull:
+    case FailureKind::DivisionByZero:
         throw EZeroDivide();
-    case Art::Laufzeit:
+    case FailureKind::RuntimeError:
         throw std::runtime_error("Datei fehlt");
-    case Art::KeineStdAusnahme:
+    case FailureKind::NoStdException:
         throw 42;
     }
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Art)
+Q_DECLARE_METATYPE(FailureKind)
 
 class TestErrorBox : public QObject {
     Q_OBJECT
@@ -63,7 +63,7 @@ private:
 
 void TestErrorBox::initTestCase() {
     InstallControlAccessibility();
-    SetApplicationTitle(kTitel);
+    SetApplicationTitle(kTitle);
     t_.SetUp(QStringLiteral("Sparbuch"));
 }
 
@@ -100,7 +100,7 @@ void TestErrorBox::showFailure() {
     ShowFailure(message.toStdString());
     QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.text, text);
-    QCOMPARE(seen.title, kTitel);
+    QCOMPARE(seen.title, kTitle);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, 1);
     QCOMPARE(seen.format, Qt::PlainText);
@@ -110,32 +110,32 @@ void TestErrorBox::showFailure() {
 }
 
 void TestErrorBox::reportFailure_data() {
-    QTest::addColumn<Art>("art");
+    QTest::addColumn<FailureKind>("kind");
     QTest::addColumn<QString>("text");
     // Expected texts: the messages written out by hand, with the full stop the box adds.
     QTest::newRow("EConvertError abc -> '...Gleitkommawert.'")
-        << Art::Konvertierung << QStringLiteral("'abc' ist kein gültiger Gleitkommawert.");
+        << FailureKind::Conversion << QStringLiteral("'abc' ist kein gültiger Gleitkommawert.");
     QTest::newRow("EZeroDivide -> Gleitkommadivision durch Null.")
-        << Art::DivisionDurchNull << QStringLiteral("Gleitkommadivision durch Null.");
+        << FailureKind::DivisionByZero << QStringLiteral("Gleitkommadivision durch Null.");
     QTest::newRow("std::runtime_error -> what() with full stop")
-        << Art::Laufzeit << QStringLiteral("Datei fehlt.");
+        << FailureKind::RuntimeError << QStringLiteral("Datei fehlt.");
     QTest::newRow("throw 42 -> Unbekannter Fehler.")
-        << Art::KeineStdAusnahme << QStringLiteral("Unbekannter Fehler.");
+        << FailureKind::NoStdException << QStringLiteral("Unbekannter Fehler.");
 }
 
 void TestErrorBox::reportFailure() {
-    QFETCH(Art, art);
+    QFETCH(FailureKind, kind);
     QFETCH(QString, text);
     BoxSeen seen;
     t_.dog.Expect(Record(&seen));
     try {
-        Ausloesen(art);
+        RaiseFailure(kind);
     } catch (...) {
         ReportFailure(t_.button);
     }
     QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.text, text);
-    QCOMPARE(seen.title, kTitel);
+    QCOMPARE(seen.title, kTitle);
     QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
@@ -180,7 +180,7 @@ void TestErrorBox::box_centredOnScreenOfActiveWindow() {
     t_.window.move(t_.window.screen()->availableGeometry().topLeft() + QPoint(5, 5));
     BoxSeen seen;
     t_.dog.Expect(Record(&seen));
-    MessageBox(QStringLiteral("Mitte"), kTitel, QMessageBox::Critical);
+    MessageBox(QStringLiteral("Mitte"), kTitle, QMessageBox::Critical);
     QCOMPARE(t_.dog.Shown(), 1);
     QCOMPARE(seen.parent, nullptr);
     const QPoint centre = t_.window.screen()->availableGeometry().center();
@@ -253,7 +253,7 @@ void TestErrorBox::box_isAccessible() {
     });
     ShowFailure("Zugang");
     QCOMPARE(t_.dog.Shown(), 1);
-    QCOMPARE(name, kTitel);
+    QCOMPARE(name, kTitle);
     QVERIFY(textFound);
     QCOMPARE(buttonName, QStringLiteral("OK"));
 }

@@ -12,9 +12,9 @@
 namespace {
 
 // The executable's file name as the build makes it.
-const QString kProgramm = QStringLiteral("tst_fatal_error");
+const QString kProgram = QStringLiteral("tst_fatal_error");
 
-__attribute__((noinline)) int CodeDiesesProgramms(int x) {
+__attribute__((noinline)) int CodeOfThisProgram(int x) {
     return x * 3 + 1;
 }
 
@@ -24,11 +24,17 @@ QString Hex8(uintptr_t offset) {
         .toUpper();
 }
 
-enum class Art { Konvertierung, UeberlaufOhneAdresse, MeldungMitPunkt, Logik, Zahl };
+enum class FailureKind {
+    Conversion,
+    OverflowWithoutAddress,
+    MessageWithFullStop,
+    LogicError,
+    Integer
+};
 
 } // namespace
 
-Q_DECLARE_METATYPE(Art)
+Q_DECLARE_METATYPE(FailureKind)
 
 class TestFatalError : public QObject {
     Q_OBJECT
@@ -67,7 +73,7 @@ void TestFatalError::moduleOfAddress_data() {
     // Expected: the file names as the loader names the modules; the starts come from
     // /proc/self/maps in the test below, not from dladdr.
     QTest::newRow("function of this program -> tst_fatal_error")
-        << reinterpret_cast<quintptr>(&CodeDiesesProgramms) << kProgramm;
+        << reinterpret_cast<quintptr>(&CodeOfThisProgram) << kProgram;
     QTest::newRow("qVersion -> libQt6Core.so.6")
         << reinterpret_cast<quintptr>(&qVersion) << QStringLiteral("libQt6Core.so.6");
 }
@@ -75,8 +81,8 @@ void TestFatalError::moduleOfAddress_data() {
 void TestFatalError::moduleOfAddress() {
     QFETCH(quintptr, address);
     QFETCH(QString, module);
-    const MapsModul maps = ModulAusMaps(reinterpret_cast<const void*>(address));
-    QVERIFY(!maps.datei.isEmpty());
+    const MapsModule maps = ModuleFromMaps(reinterpret_cast<const void*>(address));
+    QVERIFY(!maps.file.isEmpty());
     const ModuleLocation location = ModuleOf(reinterpret_cast<const void*>(address));
     QCOMPARE(QString::fromStdString(location.module), module);
     QCOMPARE(location.offset, address - maps.start);
@@ -84,7 +90,7 @@ void TestFatalError::moduleOfAddress() {
 
 void TestFatalError::moduleOfNullAddressIsTheProgram() {
     const ModuleLocation location = ModuleOf(nullptr);
-    QCOMPARE(QString::fromStdString(location.module), kProgramm);
+    QCOMPARE(QString::fromStdString(location.module), kProgram);
     QCOMPARE(location.offset, uintptr_t(0));
 }
 
@@ -109,60 +115,61 @@ void TestFatalError::className() {
 }
 
 void TestFatalError::box_data() {
-    QTest::addColumn<Art>("art");
+    QTest::addColumn<FailureKind>("kind");
     // Texts written out from the box's format "Exception %s in Modul %s bei %p.\n%s%s"; "@" stands
     // for the eight hex digits of the raising code's offset, found through /proc/self/maps.
     QTest::addColumn<QString>("text");
     QTest::newRow("EConvertError abc -> class, this program, offset, message with full stop")
-        << Art::Konvertierung
+        << FailureKind::Conversion
         << QStringLiteral("Exception EConvertError in Modul tst_fatal_error bei @.\n"
                           "'abc' ist kein gültiger Gleitkommawert.");
     QTest::newRow("EOverflow without address -> offset 00000000")
-        << Art::UeberlaufOhneAdresse
+        << FailureKind::OverflowWithoutAddress
         << QStringLiteral("Exception EOverflow in Modul tst_fatal_error bei 00000000.\n"
                           "Gleitkommaüberlauf.");
     QTest::newRow("message ending in a full stop -> none added")
-        << Art::MeldungMitPunkt
+        << FailureKind::MessageWithFullStop
         << QStringLiteral("Exception std::runtime_error in Modul tst_fatal_error bei 00000000.\n"
                           "Datei fehlt.");
     QTest::newRow("std::logic_error kaputt! -> full stop after the exclamation mark")
-        << Art::Logik
+        << FailureKind::LogicError
         << QStringLiteral("Exception std::logic_error in Modul tst_fatal_error bei 00000000.\n"
                           "kaputt!.");
     QTest::newRow("throw 42 -> class int, no message, no full stop")
-        << Art::Zahl << QStringLiteral("Exception int in Modul tst_fatal_error bei 00000000.\n");
+        << FailureKind::Integer
+        << QStringLiteral("Exception int in Modul tst_fatal_error bei 00000000.\n");
 }
 
 void TestFatalError::box() {
-    QFETCH(Art, art);
+    QFETCH(FailureKind, kind);
     QFETCH(QString, text);
     BoxSeen seen;
     dog_.Expect(Record(&seen));
     const void* raisedAt = nullptr;
     try {
-        switch (art) {
-        case Art::Konvertierung:
+        switch (kind) {
+        case FailureKind::Conversion:
             try {
                 RaiseConvertError("abc");
             } catch (const Exception& e) {
                 raisedAt = e.Address();
                 throw;
             }
-        case Art::UeberlaufOhneAdresse:
+        case FailureKind::OverflowWithoutAddress:
             throw EOverflow();
-        case Art::MeldungMitPunkt:
+        case FailureKind::MessageWithFullStop:
             throw std::runtime_error("Datei fehlt.");
-        case Art::Logik:
+        case FailureKind::LogicError:
             throw std::logic_error("kaputt!");
-        case Art::Zahl:
+        case FailureKind::Integer:
             throw 42;
         }
     } catch (...) {
         ShowCurrentFatalError();
     }
     if (raisedAt) {
-        const MapsModul maps = ModulAusMaps(raisedAt);
-        QCOMPARE(maps.datei, kProgramm);
+        const MapsModule maps = ModuleFromMaps(raisedAt);
+        QCOMPARE(maps.file, kProgram);
         text.replace(u'@', Hex8(reinterpret_cast<uintptr_t>(raisedAt) - maps.start));
     }
     QCOMPARE(dog_.Shown(), 1);

@@ -79,7 +79,7 @@ std::string TextFromEighteenDigits(bool negative, int64_t d, int64_t e, char sep
     return text;
 }
 
-void CheckZahlAlsText(Extended x, char sep) {
+void CheckNumberAsText(Extended x, char sep) {
     std::string text;
     Run("ZahlAlsText(" + fuzz::Hex(x) + ")", false, [&] { text = ZahlAlsText(x); });
     if (text.size() > 23)
@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     }
     fuzz::ResetFpu();
-    CheckZahlAlsText(x, sep);
+    CheckNumberAsText(x, sep);
     CheckCents(x, sep);
     return 0;
 }

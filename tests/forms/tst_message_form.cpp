@@ -12,58 +12,48 @@
 namespace {
 
 // How a test closes (or tries to close) the dialog.
-enum class Weg {
-    Klick,
-    Eingabe,
-    EingabeZiffernblock,
-    Leertaste,
-    W,
-    UmschaltW,
-    AltW,
-    Schliessfeld,
-    AltF4
-};
+enum class CloseBy { Click, Return, KeypadEnter, Space, W, ShiftW, AltW, CloseBox, AltF4 };
 
 QPushButton* RetryOf(QWidget* box) {
     return box->findChild<QPushButton*>(QStringLiteral("Retry"));
 }
 
-void KlickAufRetry(QWidget* box) {
+void ClickRetry(QWidget* box) {
     QPushButton* retry = RetryOf(box);
     QVERIFY(retry);
     QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
                       retry->mapTo(box, retry->rect().center()));
 }
 
-void Schliessen(QWidget* box, Weg weg) {
+void Close(QWidget* box, CloseBy way) {
     QWindow* window = box->windowHandle();
-    switch (weg) {
-    case Weg::Klick:
-        KlickAufRetry(box);
+    switch (way) {
+    case CloseBy::Click:
+        ClickRetry(box);
         break;
-    case Weg::Eingabe:
+    case CloseBy::Return:
         QTest::keyClick(window, Qt::Key_Return);
         break;
-    case Weg::EingabeZiffernblock:
+    case CloseBy::KeypadEnter:
         QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
         break;
-    case Weg::Leertaste:
+    case CloseBy::Space:
         QTest::keyClick(window, Qt::Key_Space);
         break;
-    case Weg::W:
+    case CloseBy::W:
         QTest::keyClick(window, Qt::Key_W);
         break;
-    case Weg::UmschaltW:
+    case CloseBy::ShiftW:
         QTest::keyClick(window, Qt::Key_W, Qt::ShiftModifier);
         break;
-    case Weg::AltW:
+    case CloseBy::AltW:
         QTest::keyClick(window, Qt::Key_W, Qt::AltModifier);
         break;
-    case Weg::Schliessfeld:
+    case CloseBy::CloseBox:
         // What the window manager does for the close box of the title bar.
         window->close();
         break;
-    case Weg::AltF4:
+    case CloseBy::AltF4:
         QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
         break;
     }
@@ -71,7 +61,7 @@ void Schliessen(QWidget* box, Weg weg) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Weg)
+Q_DECLARE_METATYPE(CloseBy)
 
 class TestMessageForm : public QObject {
     Q_OBJECT
@@ -143,9 +133,9 @@ void TestMessageForm::controls() {
         // Centred on the screen's available area, frame included.
         const QPoint centre = box->screen()->availableGeometry().center();
         QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 1);
-        KlickAufRetry(box);
+        ClickRetry(box);
     });
-    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
+    QCOMPARE(ShowInvalidValue(), mrRetry);
     QCOMPARE(t_.dog.Shown(), 1);
     // Built for the call and destroyed after it.
     QVERIFY(seen.isNull());
@@ -184,29 +174,29 @@ void TestMessageForm::longText_wrapsWithinHalfTheScreen() {
 }
 
 void TestMessageForm::closes_data() {
-    QTest::addColumn<Weg>("weg");
+    QTest::addColumn<CloseBy>("way");
     QTest::addColumn<int>("result");
-    QTest::newRow("click on Wiederholen -> 4 (retry)") << Weg::Klick << 4;
-    QTest::newRow("Return -> 4") << Weg::Eingabe << 4;
-    QTest::newRow("keypad Enter -> 4") << Weg::EingabeZiffernblock << 4;
-    QTest::newRow("Space -> 4") << Weg::Leertaste << 4;
-    QTest::newRow("W alone -> 4") << Weg::W << 4;
-    QTest::newRow("Shift+W -> 4") << Weg::UmschaltW << 4;
-    QTest::newRow("Alt+W -> 4") << Weg::AltW << 4;
-    QTest::newRow("close box -> 2 (cancel)") << Weg::Schliessfeld << 2;
-    QTest::newRow("Alt+F4 -> 2") << Weg::AltF4 << 2;
+    QTest::newRow("click on Wiederholen -> 4 (retry)") << CloseBy::Click << 4;
+    QTest::newRow("Return -> 4") << CloseBy::Return << 4;
+    QTest::newRow("keypad Enter -> 4") << CloseBy::KeypadEnter << 4;
+    QTest::newRow("Space -> 4") << CloseBy::Space << 4;
+    QTest::newRow("W alone -> 4") << CloseBy::W << 4;
+    QTest::newRow("Shift+W -> 4") << CloseBy::ShiftW << 4;
+    QTest::newRow("Alt+W -> 4") << CloseBy::AltW << 4;
+    QTest::newRow("close box -> 2 (cancel)") << CloseBy::CloseBox << 2;
+    QTest::newRow("Alt+F4 -> 2") << CloseBy::AltF4 << 2;
 }
 
 void TestMessageForm::closes() {
-    QFETCH(Weg, weg);
+    QFETCH(CloseBy, way);
     QFETCH(int, result);
     bool closedAtOnce = false;
     t_.dog.Expect([&](QWidget* box) {
-        Schliessen(box, weg);
+        Close(box, way);
         // No delayed click: the dialog has closed when the key or click has been handled.
         closedAtOnce = !box->isVisible();
     });
-    QCOMPARE(ZeigeUngueltigerWert(), result);
+    QCOMPARE(ShowInvalidValue(), result);
     QCOMPARE(t_.dog.Shown(), 1);
     QVERIFY(closedAtOnce);
 }
@@ -232,10 +222,10 @@ void TestMessageForm::keysThatDoNotClose() {
         focusAfterKey = QApplication::focusWidget();
         if (openAfterKey) {
             QCOMPARE(focusAfterKey, RetryOf(box));
-            KlickAufRetry(box);
+            ClickRetry(box);
         }
     });
-    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
+    QCOMPARE(ShowInvalidValue(), mrRetry);
     QVERIFY(openAfterKey);
 }
 
@@ -246,8 +236,8 @@ void TestMessageForm::blocksInputToOtherWindows() {
     QCOMPARE(t_.edit->text(), QStringLiteral("x"));
     QCOMPARE(t_.clicks, 1);
 
-    t_.dog.Expect(input.SendWhileOpen(KlickAufRetry));
-    QCOMPARE(ZeigeUngueltigerWert(), mrRetry);
+    t_.dog.Expect(input.SendWhileOpen(ClickRetry));
+    QCOMPARE(ShowInvalidValue(), mrRetry);
     QCOMPARE(input.textWhileOpen, QString());
     QCOMPARE(input.clicksWhileOpen, 0);
 }
@@ -262,9 +252,9 @@ void TestMessageForm::givesFocusBack() {
     QWidget* focusWhileOpen = nullptr;
     t_.dog.Expect([&](QWidget* box) {
         focusWhileOpen = QApplication::focusWidget();
-        Schliessen(box, Weg::Schliessfeld);
+        Close(box, CloseBy::CloseBox);
     });
-    QCOMPARE(ZeigeUngueltigerWert(), mrCancel);
+    QCOMPARE(ShowInvalidValue(), mrCancel);
     QCoreApplication::processEvents();
 
     QVERIFY(focusWhileOpen != nullptr && focusWhileOpen != t_.other);

@@ -19,7 +19,7 @@ bool TSparbuch::WertGueltig(const QString& text) {
     // The message waits outside the catch block, so no failure object stays alive across its
     // modal loop. Its result is of no interest.
     if (!result)
-        (void)ZeigeUngueltigerWert();
+        (void)ShowInvalidValue();
     return result;
 }
 
