@@ -40,6 +40,9 @@ E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
 
 SCRIPT, PROGRAM = sys.argv[1], sys.argv[2]
 START_TIMEOUT = 60.0
+# How long a stopped run may take to end before it counts as hanging: the wait ends as soon as the
+# run has ended.
+STOP_GRACE = 20
 
 failures = []
 
@@ -315,11 +318,11 @@ class ServedRun:
 
     def check_ended(self, how, expected_code, directory_removed=True):
         try:
-            code = self.proc.wait(20)
+            code = self.proc.wait(STOP_GRACE)
         except subprocess.TimeoutExpired:
             code = None
         check(f"{how} ends the run with exit code {expected_code}", code == expected_code,
-              "still running after 20 s" if code is None else f"exit code {code}")
+              f"still running after {STOP_GRACE} s" if code is None else f"exit code {code}")
         # What a parent-death signal ends may take a moment after the script is gone.
         ours = set(self.tree)
 
@@ -426,10 +429,15 @@ with x11.Connection({run.display!r}, {run.xauthority!r}) as connection:
 
 
 def group_term_then_kill(run):
-    # A service manager: TERM to the whole process group, KILL to what is left two seconds later.
+    # A service manager: TERM to the whole process group, KILL to what is left when its stop
+    # timeout has passed. The run must end on the TERM alone, however loaded the machine: the
+    # wait is for the run to end, with the grace a service manager gives (systemd's default is
+    # 90 s), not a fixed short time that a busy machine can overrun.
     os.killpg(run.proc.pid, signal.SIGTERM)
+    started = time.monotonic()
     try:
-        run.proc.wait(2)
+        run.proc.wait(STOP_GRACE)
+        print(f"      (the run ended {time.monotonic() - started:.1f} s after the TERM)")
     except subprocess.TimeoutExpired:
         os.killpg(run.proc.pid, signal.SIGKILL)
 
@@ -439,7 +447,7 @@ STOPS = [
     # remove its private directory)
     ("SIGTERM to the script alone", lambda run: os.kill(run.proc.pid, signal.SIGTERM), 143, True),
     ("closing the program's window", close_window, 0, True),
-    ("TERM to the process group, KILL two seconds later", group_term_then_kill, 143, True),
+    ("TERM to the process group, KILL after the stop timeout", group_term_then_kill, 143, True),
     ("SIGKILL of the script", lambda run: os.kill(run.proc.pid, signal.SIGKILL),
      -signal.SIGKILL, False),
 ]
