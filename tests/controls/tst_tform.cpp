@@ -12,6 +12,7 @@
 #include "controls/message_boxes.h"
 #include "controls/wm_delete_filter.h"
 #include "controls_test_support.h"
+#include "designed_form.h"
 #include "savings_layout.h"
 
 namespace {
@@ -171,7 +172,7 @@ void TestTForm::designedGeometry() {
     QCOMPARE(l.form.pos(), SparbuchLayout::kFormPos);
     QCOMPARE(l.form.size(), SparbuchLayout::kClientSize);
     QCOMPARE(l.form.Client()->size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung);
+    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung.geometry);
 }
 
 void TestTForm::scrollBarsWhenSmallerThanControls() {
@@ -186,17 +187,21 @@ void TestTForm::scrollBarsWhenSmallerThanControls() {
     QCoreApplication::processEvents();
     QVERIFY(scroll->horizontalScrollBar()->isVisible());
     QVERIFY(scroll->verticalScrollBar()->isVisible());
-    // The bars reach the right and bottom edges of the controls (the radio groups end at x 489,
-    // the group box and the close button at y 257).
-    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 489 - scroll->viewport()->width());
-    QCOMPARE(scroll->verticalScrollBar()->maximum(), 257 - scroll->viewport()->height());
-    QCOMPARE(l.bbt->geometry(), QRect(352, 224, 121, 33)); // controls keep position and size
+    // The bars reach the right and bottom edges of the controls (the radio groups' right edge,
+    // the bottom of the group box and of the close button).
+    const QRect covered = ClientAreaCovered(SparbuchLayout::kControls);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(),
+             covered.x() + covered.width() - scroll->viewport()->width());
+    QCOMPARE(scroll->verticalScrollBar()->maximum(),
+             covered.y() + covered.height() - scroll->viewport()->height());
+    // Controls keep their position and size.
+    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
 
     l.form.resize(600, 320);
     QCoreApplication::processEvents();
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
-    QCOMPARE(l.bbt->geometry(), QRect(352, 224, 121, 33));
+    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
 }
 
 void TestTForm::firstFocusSelectsFirstTabStop() {

@@ -5,6 +5,7 @@
 // from the offscreen platform's configuration file, the factor from the environment.
 
 #include "form_fixture.h"
+#include "forms/spar/sparbuch_layout.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -42,8 +43,8 @@ void TestFormScaling::cleanup() {
 }
 
 // Every row is one screen (physical pixels) at one factor; the run's own screen and factor pick
-// the rows. Positions are the frame's top-left corner in logical pixels. The designed places:
-// savings form 514x303 at 450,109, rate dialog 229x149 at 216,104.
+// the rows. Positions are the frame's top-left corner in logical pixels, the savings form's
+// place and size those of its design table; the rate dialog's designed place 229x149 at 216,104.
 void TestFormScaling::designedGeometryKept_data() {
     QTest::addColumn<double>("factor");
     QTest::addColumn<QString>("screen");
@@ -61,33 +62,30 @@ void TestFormScaling::designedGeometryKept_data() {
     // The names of the screens in the offscreen configuration files.
     const char* big = "Screen1600x1200";
     const char* small = "Screen1024x768";
-    const QSize spar(506, 276), wechsel(221, 122);
+    const QSize spar = SparbuchLayout::kClientSize;
+    const QSize wechsel(221, 122);
+    const QPoint sparAt = SparbuchLayout::kFormPos;
+    const QPoint wechselAt(216, 104);
+    const QSize sparOuter = SparbuchLayout::kFormSize;
+    // 1600x1200 at 200 % is 800x600 logical: the savings form's outer width reaches past the
+    // right edge from its designed left, so it moves left until it ends there.
+    const QPoint sparAtRightEdge(800 - sparOuter.width(), sparAt.y());
+    // 1024x768 at 200 % is 512x384 logical: narrower than the savings form, which keeps its
+    // left edge on the screen and moves up until it ends at the bottom edge.
+    const QPoint sparInCorner(0, 384 - sparOuter.height());
     const Row rows[] = {
-        {"1600x1200 at 100 %: Sparbuch stays at 450,109", 1.0, big, "Sparbuch", spar, {450, 109}},
-        {"1600x1200 at 100 %: Wechselkurs stays at 216,104",
-         1.0,
-         big,
-         "Wechselkurs",
-         wechsel,
-         {216, 104}},
-        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", spar, {450, 109}},
-        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", wechsel, {216, 104}},
-        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", spar, {450, 109}},
-        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", wechsel, {216, 104}},
-        {"1600x1200 at 200 % (800x600): Sparbuch 964 > 800 -> x 286",
-         2.0,
-         big,
-         "Sparbuch",
-         spar,
-         {286, 109}},
-        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", wechsel, {216, 104}},
-        {"1024x768 at 200 % (512x384): Sparbuch wider than the screen -> 0,81",
-         2.0,
-         small,
-         "Sparbuch",
-         spar,
-         {0, 81}},
-        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", wechsel, {216, 104}},
+        {"1600x1200 at 100 %: Sparbuch stays", 1.0, big, "Sparbuch", spar, sparAt},
+        {"1600x1200 at 100 %: Wechselkurs stays", 1.0, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", spar, sparAt},
+        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", spar, sparAt},
+        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 200 % (800x600): Sparbuch moves left to the right edge", 2.0, big,
+         "Sparbuch", spar, sparAtRightEdge},
+        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", wechsel, wechselAt},
+        {"1024x768 at 200 % (512x384): Sparbuch wider than the screen -> left edge, bottom edge",
+         2.0, small, "Sparbuch", spar, sparInCorner},
+        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", wechsel, wechselAt},
     };
     const QString screen = QGuiApplication::primaryScreen()->name();
     int matching = 0;

@@ -59,19 +59,26 @@ void TestSparbuch::controlsAsDesigned_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("sizedByCaption");
     // The designed table itself: what is checked is that the form is built from it.
-    for (const SparbuchLayout::Place& place : SparbuchLayout::kPlaces)
-        QTest::newRow(place.name) << QString::fromLatin1(place.name) << place.geometry
-                                  << QString::fromLatin1(place.parent);
+    for (const ControlDesign* design : SparbuchLayout::kControls)
+        QTest::newRow(design->name)
+            << QString::fromLatin1(design->name) << design->geometry
+            << QString::fromLatin1(design->parent) << (design->kind == ControlKind::Label);
 }
 
 void TestSparbuch::controlsAsDesigned() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, parent);
+    QFETCH(bool, sizedByCaption);
     auto* control = f->spar->findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    // A label keeps its corner and takes the size of its caption.
+    if (sizedByCaption)
+        QCOMPARE(control->pos(), geometry.topLeft());
+    else
+        QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->parentWidget() == f->spar->Client() ? QString()
                                                           : control->parentWidget()->objectName(),
              parent);
