@@ -13,22 +13,22 @@
 #include "controls/wm_delete_filter.h"
 #include "controls_test_support.h"
 #include "designed_form.h"
+#include "forms/wechsel/wechselkurs_layout.h"
 #include "savings_layout.h"
 
 namespace {
 
-// The rate dialog's shape: an edit and the close button, owned by the main form.
+// The rate dialog, built from its design table and owned by the main form.
 struct RateDialog {
     TForm& owner;
     TForm form{&owner};
-    TEdit* edit = new TEdit(form.Client(), QStringLiteral("EdEingabeWechselkurs"),
-                            QRect(64, 32, 89, 21), QStringLiteral("0,50"));
-    TBitBtn* close =
-        new TBitBtn(form.Client(), QStringLiteral("BBtSchiessen"), QRect(48, 72, 121, 25));
+    TEdit* edit;
+    TBitBtn* close;
     explicit RateDialog(TForm& mainForm) : owner(mainForm) {
-        form.setWindowTitle(QStringLiteral("Wechselkurs"));
-        form.SetTabOrder({edit, close});
-        form.SetDesignedGeometry(QPoint(216, 104), QSize(229, 149), QSize(221, 122));
+        using namespace WechselkursLayout;
+        BuildFromDesign(form, kWindow, kControls, kTabOrder);
+        edit = Made<TEdit>(form, kEdEingabeWechselkurs);
+        close = Made<TBitBtn>(form, kBBtSchiessen);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "form_fixture.h"
 #include "forms/spar/sparbuch_layout.h"
+#include "forms/wechsel/wechselkurs_layout.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -43,8 +44,8 @@ void TestFormScaling::cleanup() {
 }
 
 // Every row is one screen (physical pixels) at one factor; the run's own screen and factor pick
-// the rows. Positions are the frame's top-left corner in logical pixels, the savings form's
-// place and size those of its design table; the rate dialog's designed place 229x149 at 216,104.
+// the rows. Positions are the frame's top-left corner in logical pixels, the places and sizes
+// those of the forms' design tables.
 void TestFormScaling::designedGeometryKept_data() {
     QTest::addColumn<double>("factor");
     QTest::addColumn<QString>("screen");
@@ -63,9 +64,9 @@ void TestFormScaling::designedGeometryKept_data() {
     const char* big = "Screen1600x1200";
     const char* small = "Screen1024x768";
     const QSize spar = SparbuchLayout::kClientSize;
-    const QSize wechsel(221, 122);
+    const QSize wechsel = WechselkursLayout::kClientSize;
     const QPoint sparAt = SparbuchLayout::kFormPos;
-    const QPoint wechselAt(216, 104);
+    const QPoint wechselAt = WechselkursLayout::kFormPos;
     const QSize sparOuter = SparbuchLayout::kFormSize;
     // 1600x1200 at 200 % is 800x600 logical: the savings form's outer width reaches past the
     // right edge from its designed left, so it moves left until it ends there.
