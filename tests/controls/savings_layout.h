@@ -13,9 +13,9 @@
 #include "controls/tlabel.h"
 #include "controls/tradiogroup.h"
 #include "controls/tspinedit.h"
-#include "controls_test_support.h"
 #include "designed_form.h"
 #include "forms/spar/sparbuch_layout.h"
+#include "support/wait_until_active.h"
 
 struct SavingsLayout {
     TForm mainForm; // constructed first: the main form

@@ -3,8 +3,9 @@
 
 #include <QTest>
 
-#include "controls_test_support.h"
+#include "recording_hooks.h"
 #include "savings_layout.h"
+#include "support/guarded_test.h"
 
 namespace {
 

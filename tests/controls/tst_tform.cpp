@@ -11,10 +11,11 @@
 
 #include "controls/message_boxes.h"
 #include "controls/wm_delete_filter.h"
-#include "controls_test_support.h"
 #include "designed_form.h"
 #include "forms/wechsel/wechselkurs_layout.h"
 #include "savings_layout.h"
+#include "support/guarded_test.h"
+#include "support/wait_until_active.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "app/error_box.h"
 #include "app/title.h"
-#include "box_recording.h"
 #include "calc/amount_text.h"
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "support/box_recording.h"
 
 // Key events sent to no widget go to the focus widget, as a user's keys do.
 inline QWidget* const kFocused = nullptr;

@@ -2,7 +2,7 @@
 
 #include "form_fixture.h"
 
-#include "end_request.h"
+#include "support/end_request.h"
 #include "x87/fpu.h"
 
 #include <functional>

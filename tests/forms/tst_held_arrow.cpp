@@ -4,8 +4,8 @@
 // press. Presses and releases go through the savings form's window, as the window system
 // delivers them, so a release while a box is open is lost as it is for a user.
 
-#include "../controls/controls_test_support.h"
 #include "form_fixture.h"
+#include "support/manual_repeat_clock.h"
 
 class TestHeldArrow : public QObject {
     Q_OBJECT

@@ -2,8 +2,8 @@
 
 #include "form_fixture.h"
 
-#include "end_request.h"
 #include "forms/spar/sparbuch_layout.h"
+#include "support/end_request.h"
 
 namespace {
 
