@@ -6,7 +6,7 @@
 // Each row also checks the table's own entry, so the table and the form built from it are
 // checked apart.
 
-#include "form_fixture.h"
+#include "support/form_test.h"
 
 #include "forms/spar/sparbuch_layout.h"
 #include "forms/wechsel/wechselkurs_layout.h"
@@ -217,12 +217,9 @@ QString StopName(QWidget* stop) {
 
 } // namespace
 
-class TestFormDesign : public QObject {
+class TestFormDesign : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void controlsMadeInDesignedOrder_data();
@@ -234,19 +231,7 @@ private slots:
 
 private:
     TForm* Form(const QString& name) const;
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
-
-void TestFormDesign::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestFormDesign::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
 
 TForm* TestFormDesign::Form(const QString& name) const {
     if (name == QLatin1String("Sparbuch"))

@@ -4,9 +4,9 @@
 // CTest runs this file once per scale factor and screen (see CMakeLists.txt); the screen comes
 // from the offscreen platform's configuration file, the factor from the environment.
 
-#include "form_fixture.h"
 #include "forms/spar/sparbuch_layout.h"
 #include "forms/wechsel/wechselkurs_layout.h"
+#include "support/form_test.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -20,28 +20,12 @@ double ScaleFactor() {
 
 } // namespace
 
-class TestFormScaling : public QObject {
+class TestFormScaling : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void designedGeometryKept_data();
     void designedGeometryKept();
-
-private:
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
-
-void TestFormScaling::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestFormScaling::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
 
 // Every row is one screen (physical pixels) at one factor; the run's own screen and factor pick
 // the rows. Positions are the frame's top-left corner in logical pixels, the places and sizes

@@ -1,6 +1,6 @@
 // The savings form as built: controls, texts, geometry, tab order, keys and the direction switch.
 
-#include "form_fixture.h"
+#include "support/form_test.h"
 
 #include "forms/spar/sparbuch_layout.h"
 #include "support/end_request.h"
@@ -19,12 +19,9 @@ QString FocusName(QWidget* widget) {
 
 } // namespace
 
-class TestSparbuch : public QObject {
+class TestSparbuch : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void initialState();
@@ -41,19 +38,7 @@ private slots:
 
 private:
     QStringList Cycle(bool backwards, qsizetype steps);
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
-
-void TestSparbuch::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestSparbuch::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
 
 void TestSparbuch::controlsAsDesigned_data() {
     QTest::addColumn<QString>("name");
