@@ -17,13 +17,13 @@
 #include <fstream>
 #include <string>
 
-#include "../tests/controls/heap_in_use.h"
 #include "app/error_box.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "support/heap_in_use.h"
 #include "x87/fpu.h"
 
 namespace {

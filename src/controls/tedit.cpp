@@ -86,6 +86,10 @@ void TEdit::SetEnabled(bool enabled) {
     setEnabled(enabled);
 }
 
+bool TEdit::HideSelection() const {
+    return hideSelection_;
+}
+
 void TEdit::SetHideSelection(bool hide) {
     hideSelection_ = hide;
 }

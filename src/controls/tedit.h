@@ -47,6 +47,7 @@ public:
 
     // True (the default): the selection is dropped when the field loses the focus to another
     // control. False: it stays and stays visible.
+    bool HideSelection() const;
     void SetHideSelection(bool hide);
 
     TNotifyEvent OnChange;

@@ -18,7 +18,9 @@
 #include "controls/tedit.h"
 #include "controls/tform.h"
 #include "controls/tspinedit.h"
-#include "controls_test_support.h"
+#include "support/guarded_test.h"
+#include "support/manual_repeat_clock.h"
+#include "support/wait_until_active.h"
 
 namespace {
 

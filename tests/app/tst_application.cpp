@@ -14,11 +14,11 @@
 
 #include "app/application.h"
 #include "app/title.h"
-#include "box_recording.h"
 #include "calc/amount_text.h"
 #include "calc/faults.h"
 #include "controls/dispatch.h"
 #include "module_map.h"
+#include "support/box_recording.h"
 #include "x87/fpu.h"
 
 namespace {

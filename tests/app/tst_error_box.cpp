@@ -11,9 +11,9 @@
 #include "accessibility/accessible_factory.h"
 #include "app/error_box.h"
 #include "app/title.h"
-#include "box_test_window.h"
 #include "calc/faults.h"
 #include "controls/mouse_capture.h"
+#include "support/box_test_window.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "app/fatal_error.h"
-#include "box_recording.h"
 #include "calc/faults.h"
 #include "module_map.h"
+#include "support/box_recording.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "calc/amount_text.h"
 #include "calc/checked_steps.h"
 #include "calc/faults.h"
-#include "x87_test_support.h"
+#include "support/x87_test_support.h"
 
 // A table text written with ',' as it reads with the separator sep: for '.' the roles of ',' and
 // '.' swap, so "1,5" becomes "1.5" and the invalid "1.000,50" stays invalid as "1,000.50".

@@ -3,8 +3,9 @@
 
 #include <QTest>
 
-#include "controls_test_support.h"
+#include "recording_hooks.h"
 #include "savings_layout.h"
+#include "support/guarded_test.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ void TestButtons::closeButtonDisabledImage() {
 void TestButtons::labelAutoSize() {
     SavingsLayout l;
     const QFontMetrics metrics(l.lbDM1->font());
-    QCOMPARE(l.lbDM1->pos(), QPoint(248, 24));
+    QCOMPARE(l.lbDM1->pos(), SparbuchLayout::kLbDM1.geometry.topLeft());
     // the text's extent, which may exceed its advance by a pixel of overhang
     const auto fits = [&](const QString& text) {
         const int advance = metrics.horizontalAdvance(text);
@@ -391,7 +392,7 @@ void TestButtons::labelAutoSize() {
 
     l.lbDM1->SetCaption(QStringLiteral("Euro"));
     QCOMPARE(l.lbDM1->Caption(), QStringLiteral("Euro"));
-    QCOMPARE(l.lbDM1->pos(), QPoint(248, 24)); // keeps its left edge
+    QCOMPARE(l.lbDM1->pos(), SparbuchLayout::kLbDM1.geometry.topLeft()); // keeps its left edge
     QVERIFY(fits(QStringLiteral("Euro")));
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("Euro")) >
             metrics.horizontalAdvance(QStringLiteral("DM")));
@@ -408,7 +409,8 @@ void TestButtons::groupBoxIsNoTabStop() {
     QCOMPARE(l.gbox->focusPolicy(), Qt::NoFocus);
     QCOMPARE(l.gbox->title(), QString());
     QCOMPARE(l.edA->parentWidget(), l.gbox);
-    QCOMPARE(l.edA->pos(), QPoint(96, 24)); // relative to the group box
+    // relative to the group box
+    QCOMPARE(l.edA->pos(), SparbuchLayout::kEdAnfangskapital.geometry.topLeft());
 }
 
 QTEST_MAIN(TestButtons)

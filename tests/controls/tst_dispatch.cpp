@@ -7,7 +7,10 @@
 
 #include "controls/dispatch.h"
 #include "controls/tbutton.h"
-#include "controls_test_support.h"
+#include "controls/tform.h"
+#include "recording_hooks.h"
+#include "support/guarded_test.h"
+#include "support/wait_until_active.h"
 
 namespace {
 

@@ -12,8 +12,10 @@
 
 #include "controls/tedit.h"
 #include "controls/tform.h"
-#include "controls_test_support.h"
-#include "heap_in_use.h"
+#include "recording_hooks.h"
+#include "support/guarded_test.h"
+#include "support/heap_in_use.h"
+#include "support/wait_until_active.h"
 
 namespace {
 

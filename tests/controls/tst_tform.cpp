@@ -11,23 +11,25 @@
 
 #include "controls/message_boxes.h"
 #include "controls/wm_delete_filter.h"
-#include "controls_test_support.h"
+#include "designed_form.h"
+#include "forms/wechsel/wechselkurs_layout.h"
 #include "savings_layout.h"
+#include "support/guarded_test.h"
+#include "support/wait_until_active.h"
 
 namespace {
 
-// The rate dialog's shape: an edit and the close button, owned by the main form.
+// The rate dialog, built from its design table and owned by the main form.
 struct RateDialog {
     TForm& owner;
     TForm form{&owner};
-    TEdit* edit = new TEdit(form.Client(), QStringLiteral("EdEingabeWechselkurs"),
-                            QRect(64, 32, 89, 21), QStringLiteral("0,50"));
-    TBitBtn* close =
-        new TBitBtn(form.Client(), QStringLiteral("BBtSchiessen"), QRect(48, 72, 121, 25));
+    TEdit* edit;
+    TBitBtn* close;
     explicit RateDialog(TForm& mainForm) : owner(mainForm) {
-        form.setWindowTitle(QStringLiteral("Wechselkurs"));
-        form.SetTabOrder({edit, close});
-        form.SetDesignedGeometry(QPoint(216, 104), QSize(229, 149), QSize(221, 122));
+        using namespace WechselkursLayout;
+        BuildFromDesign(form, kWindow, kControls, kTabOrder);
+        edit = Made<TEdit>(form, kEdEingabeWechselkurs);
+        close = Made<TBitBtn>(form, kBBtSchiessen);
     }
 };
 
@@ -171,7 +173,7 @@ void TestTForm::designedGeometry() {
     QCOMPARE(l.form.pos(), SparbuchLayout::kFormPos);
     QCOMPARE(l.form.size(), SparbuchLayout::kClientSize);
     QCOMPARE(l.form.Client()->size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung);
+    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung.geometry);
 }
 
 void TestTForm::scrollBarsWhenSmallerThanControls() {
@@ -186,17 +188,21 @@ void TestTForm::scrollBarsWhenSmallerThanControls() {
     QCoreApplication::processEvents();
     QVERIFY(scroll->horizontalScrollBar()->isVisible());
     QVERIFY(scroll->verticalScrollBar()->isVisible());
-    // The bars reach the right and bottom edges of the controls (the radio groups end at x 489,
-    // the group box and the close button at y 257).
-    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 489 - scroll->viewport()->width());
-    QCOMPARE(scroll->verticalScrollBar()->maximum(), 257 - scroll->viewport()->height());
-    QCOMPARE(l.bbt->geometry(), QRect(352, 224, 121, 33)); // controls keep position and size
+    // The bars reach the right and bottom edges of the controls (the radio groups' right edge,
+    // the bottom of the group box and of the close button).
+    const QRect covered = ClientAreaCovered(SparbuchLayout::kControls);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(),
+             covered.x() + covered.width() - scroll->viewport()->width());
+    QCOMPARE(scroll->verticalScrollBar()->maximum(),
+             covered.y() + covered.height() - scroll->viewport()->height());
+    // Controls keep their position and size.
+    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
 
     l.form.resize(600, 320);
     QCoreApplication::processEvents();
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
-    QCOMPARE(l.bbt->geometry(), QRect(352, 224, 121, 33));
+    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
 }
 
 void TestTForm::firstFocusSelectsFirstTabStop() {

@@ -4,8 +4,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "controls_test_support.h"
+#include "recording_hooks.h"
 #include "savings_layout.h"
+#include "support/guarded_test.h"
+#include "support/wait_until_active.h"
 
 namespace {
 

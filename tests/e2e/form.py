@@ -25,10 +25,12 @@ Contract:
   the desktop and checks that the savings form comes up and registers with AT-SPI (the check's
   name begins with `part`). Returns (program, Form), or (program, None) after a failed check,
   with the program's output noted.
-- `designed(name)`: a figure of the savings form's designed geometry (kFormPos, kClientSize, ...)
-  as a tuple of ints, read from the one table the form is built from
-  (src/forms/spar/sparbuch_layout.h); `designed(name, RATE_DIALOG_SOURCE)` one of the rate
-  dialog's, from the source it is built from.
+- `designed(name, table=LAYOUT_TABLE)`: a window figure of a form's design table (kFormPos,
+  kFormSize, kClientSize) as a tuple of ints, read as text from the one table the form is built
+  from: LAYOUT_TABLE, the savings form's (src/forms/spar/sparbuch_layout.h), or
+  RATE_DIALOG_TABLE, the rate dialog's (src/forms/wechsel/wechselkurs_layout.h). A figure not on
+  one line as `constexpr QSize kClientSize{506, 276};`, given twice or missing fails with
+  report.CheckFailed.
 - `enter_savings(form)`: the common start. With the start capital focused as after start-up,
   types 1000, Tab, 5, Tab and Up ten times, waiting for each field, and checks the end capital
   1500 (by hand: 1000 * (1 + 0.05 * 10)). Leaves the focus in the term field.
@@ -45,8 +47,11 @@ TITLE = "Sparbuch"
 STEP_TIMEOUT = 15.0
 _SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src")
 LAYOUT_TABLE = os.path.join(_SOURCES, "forms", "spar", "sparbuch_layout.h")
-# The rate dialog's figures stand in its source.
-RATE_DIALOG_SOURCE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs.cpp")
+RATE_DIALOG_TABLE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs_layout.h")
+# A window figure of a design table, `constexpr QPoint kFormPos{450, 109};`, and what begins one:
+# a line that begins so but is not of that form would be misread, so it fails instead.
+_FIGURE = re.compile(r"\s*constexpr Q(?:Point|Size) (k\w+)\{(\d+, \d+)\};\s*$")
+_FIGURE_START = re.compile(r"\s*constexpr Q")
 # The term field may be a spin button or an edit; the amounts are edits.
 FIELD_ROLES = ("text", "entry", "spin button")
 # Qt reports a titled group box as a panel; AT-SPI also knows a grouping role.
@@ -151,13 +156,22 @@ def start(checks, desktop, executable, part="", log_name="program.log"):
     return program, form
 
 
-def designed(name, source=LAYOUT_TABLE):
-    with open(source, encoding="utf-8") as table:
-        for line in table:
-            found = re.match(r"\s*constexpr Q\w+ (\w+)[{(]([\d, ]+)[})];", line)
-            if found and found.group(1) == name:
-                return tuple(int(number) for number in found.group(2).split(","))
-    raise report.CheckFailed(f"no figure {name!r} in {source}")
+def designed(name, table=LAYOUT_TABLE):
+    figures = {}
+    with open(table, encoding="utf-8") as source:
+        for number, line in enumerate(source, 1):
+            if not _FIGURE_START.match(line):
+                continue
+            found = _FIGURE.match(line)
+            if not found:
+                raise report.CheckFailed(f"{table}:{number}: a figure not on one line as "
+                                         f"the reader expects: {line.strip()!r}")
+            if found.group(1) in figures:
+                raise report.CheckFailed(f"{table}:{number}: {found.group(1)!r} is given twice")
+            figures[found.group(1)] = tuple(int(n) for n in found.group(2).split(", "))
+    if name not in figures:
+        raise report.CheckFailed(f"no figure {name!r} in {table}; it has {sorted(figures)!r}")
+    return figures[name]
 
 
 def _tuple(roles):

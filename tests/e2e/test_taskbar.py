@@ -21,7 +21,7 @@ Run by run.py: run.py test_taskbar.py PATH-TO-SPARBUCH
 """
 
 import harness
-from form import RATE_DIALOG_SOURCE, STEP_TIMEOUT, TITLE, designed
+from form import RATE_DIALOG_TABLE, STEP_TIMEOUT, TITLE, designed
 from report import CheckFailed, expect, expect_equal
 
 DESKTOP = {"accessibility": False, "screen": "1280x1024x24"}
@@ -145,13 +145,13 @@ def run(checks, desktop, executable):
             known.add(dialog)
             expect_one_entry(desktop, main, "rate dialog")
         with checks.check("the rate dialog's frame stands at %d,%d with a client area of %d x %d"
-                          % (designed("kFormPos", RATE_DIALOG_SOURCE) +
-                             designed("kClientSize", RATE_DIALOG_SOURCE))):
+                          % (designed("kFormPos", RATE_DIALOG_TABLE) +
+                             designed("kClientSize", RATE_DIALOG_TABLE))):
             expect(dialog, "no rate dialog")
-            expect_equal(frame_corner(desktop, dialog), designed("kFormPos", RATE_DIALOG_SOURCE),
+            expect_equal(frame_corner(desktop, dialog), designed("kFormPos", RATE_DIALOG_TABLE),
                          "frame corner")
             expect_equal(client_rectangle(desktop, dialog)[2:],
-                         designed("kClientSize", RATE_DIALOG_SOURCE), "client size")
+                         designed("kClientSize", RATE_DIALOG_TABLE), "client size")
 
     if dialog:
         for step, keys, title in (

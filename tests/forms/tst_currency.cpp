@@ -1,8 +1,8 @@
 // The rate dialog and the output currency switch, with every box answered and counted.
 
-#include "form_fixture.h"
+#include "support/form_test.h"
 
-#include "end_request.h"
+#include "support/end_request.h"
 #include "x87/fpu.h"
 
 #include <functional>
@@ -37,12 +37,9 @@ QStringList Texts(const TSparbuch& s) {
 } // namespace
 Q_DECLARE_METATYPE(Way)
 
-class TestCurrency : public QObject {
+class TestCurrency : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void conversions_data();
     void conversions();
     void selectingTheSelectedCurrencyChangesNothing();
@@ -67,19 +64,7 @@ private:
     // is active; the dialog is closed with its close button afterwards unless body closed it.
     void WithDialog(const std::function<void()>& body);
     void SelectCurrency(int item);
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
-
-void TestCurrency::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestCurrency::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
 
 void TestCurrency::WithDialog(const std::function<void()>& body) {
     bool ran = false;

@@ -4,7 +4,9 @@
 // CTest runs this file once per scale factor and screen (see CMakeLists.txt); the screen comes
 // from the offscreen platform's configuration file, the factor from the environment.
 
-#include "form_fixture.h"
+#include "forms/spar/sparbuch_layout.h"
+#include "forms/wechsel/wechselkurs_layout.h"
+#include "support/form_test.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -18,32 +20,16 @@ double ScaleFactor() {
 
 } // namespace
 
-class TestFormScaling : public QObject {
+class TestFormScaling : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void designedGeometryKept_data();
     void designedGeometryKept();
-
-private:
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
 
-void TestFormScaling::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestFormScaling::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
-
 // Every row is one screen (physical pixels) at one factor; the run's own screen and factor pick
-// the rows. Positions are the frame's top-left corner in logical pixels. The designed places:
-// savings form 514x303 at 450,109, rate dialog 229x149 at 216,104.
+// the rows. Positions are the frame's top-left corner in logical pixels, the places and sizes
+// those of the forms' design tables.
 void TestFormScaling::designedGeometryKept_data() {
     QTest::addColumn<double>("factor");
     QTest::addColumn<QString>("screen");
@@ -61,33 +47,30 @@ void TestFormScaling::designedGeometryKept_data() {
     // The names of the screens in the offscreen configuration files.
     const char* big = "Screen1600x1200";
     const char* small = "Screen1024x768";
-    const QSize spar(506, 276), wechsel(221, 122);
+    const QSize spar = SparbuchLayout::kClientSize;
+    const QSize wechsel = WechselkursLayout::kClientSize;
+    const QPoint sparAt = SparbuchLayout::kFormPos;
+    const QPoint wechselAt = WechselkursLayout::kFormPos;
+    const QSize sparOuter = SparbuchLayout::kFormSize;
+    // 1600x1200 at 200 % is 800x600 logical: the savings form's outer width reaches past the
+    // right edge from its designed left, so it moves left until it ends there.
+    const QPoint sparAtRightEdge(800 - sparOuter.width(), sparAt.y());
+    // 1024x768 at 200 % is 512x384 logical: narrower than the savings form, which keeps its
+    // left edge on the screen and moves up until it ends at the bottom edge.
+    const QPoint sparInCorner(0, 384 - sparOuter.height());
     const Row rows[] = {
-        {"1600x1200 at 100 %: Sparbuch stays at 450,109", 1.0, big, "Sparbuch", spar, {450, 109}},
-        {"1600x1200 at 100 %: Wechselkurs stays at 216,104",
-         1.0,
-         big,
-         "Wechselkurs",
-         wechsel,
-         {216, 104}},
-        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", spar, {450, 109}},
-        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", wechsel, {216, 104}},
-        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", spar, {450, 109}},
-        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", wechsel, {216, 104}},
-        {"1600x1200 at 200 % (800x600): Sparbuch 964 > 800 -> x 286",
-         2.0,
-         big,
-         "Sparbuch",
-         spar,
-         {286, 109}},
-        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", wechsel, {216, 104}},
-        {"1024x768 at 200 % (512x384): Sparbuch wider than the screen -> 0,81",
-         2.0,
-         small,
-         "Sparbuch",
-         spar,
-         {0, 81}},
-        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", wechsel, {216, 104}},
+        {"1600x1200 at 100 %: Sparbuch stays", 1.0, big, "Sparbuch", spar, sparAt},
+        {"1600x1200 at 100 %: Wechselkurs stays", 1.0, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", spar, sparAt},
+        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", spar, sparAt},
+        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 200 % (800x600): Sparbuch moves left to the right edge", 2.0, big,
+         "Sparbuch", spar, sparAtRightEdge},
+        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", wechsel, wechselAt},
+        {"1024x768 at 200 % (512x384): Sparbuch wider than the screen -> left edge, bottom edge",
+         2.0, small, "Sparbuch", spar, sparInCorner},
+        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", wechsel, wechselAt},
     };
     const QString screen = QGuiApplication::primaryScreen()->name();
     int matching = 0;

@@ -4,39 +4,35 @@
 // press. Presses and releases go through the savings form's window, as the window system
 // delivers them, so a release while a box is open is lost as it is for a user.
 
-#include "../controls/controls_test_support.h"
-#include "form_fixture.h"
+#include "support/form_test.h"
+#include "support/manual_repeat_clock.h"
 
-class TestHeldArrow : public QObject {
+class TestHeldArrow : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void boxWhileHeldShowsOnceAndStops_data();
     void boxWhileHeldShowsOnceAndStops();
     void rateDialogByKeyboardWhileHeldStops_data();
     void rateDialogByKeyboardWhileHeldStops();
 
 private:
+    // The term field steps by a clock that only the test advances, which the forms must not
+    // outlive.
+    void FormsMade() override;
+    void FormsDropped() override;
+
     QPoint ArrowInWindow(bool up) const;
     void Press(bool up);
     void Release(bool up);
     std::unique_ptr<ManualRepeatClock> clock;
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
 
-void TestHeldArrow::init() {
+void TestHeldArrow::FormsMade() {
     clock = std::make_unique<ManualRepeatClock>();
-    f = std::make_unique<Forms>();
     f->spar->SEdLaufzeit->SetRepeatClock(clock.get());
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
 }
 
-void TestHeldArrow::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
+void TestHeldArrow::FormsDropped() {
     clock.reset();
 }
 

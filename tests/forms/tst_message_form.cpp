@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "box_test_window.h"
 #include "forms/message_form.h"
+#include "support/box_test_window.h"
 
 namespace {
 

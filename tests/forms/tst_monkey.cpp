@@ -38,14 +38,14 @@
 #include <optional>
 #include <vector>
 
-#include "../controls/controls_test_support.h"
-#include "../controls/heap_in_use.h"
 #include "calc/amount_text.h"
 #include "controls/mouse_capture.h"
-#include "form_fixture.h"
 #include "forms/message_form.h"
 #include "forms/text_bytes.h"
 #include "monkey_events.h"
+#include "support/heap_in_use.h"
+#include "support/manual_repeat_clock.h"
+#include "support/program_forms.h"
 
 namespace {
 

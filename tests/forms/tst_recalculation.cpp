@@ -1,7 +1,7 @@
 // The live recalculation and the compound-interest switch, driven through the real form with
 // keys, clicks and term steps; every box is answered and counted by the watchdog.
 
-#include "form_fixture.h"
+#include "support/form_test.h"
 
 namespace {
 
@@ -31,12 +31,9 @@ QStringList Texts(const TSparbuch& s) {
 
 } // namespace
 
-class TestRecalculation : public QObject {
+class TestRecalculation : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void startsWithNothingComputed();
     void typingKeyByKeyRecomputesTwicePerKey();
     void rateTermAndCompoundBox();
@@ -69,19 +66,7 @@ private slots:
 private:
     void SetTerm(int years);
     void SelectDirection(int item);
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
-
-void TestRecalculation::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestRecalculation::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
 
 // Steps the term with the Up and Down keys, as a user holding the arrow key would.
 void TestRecalculation::SetTerm(int years) {

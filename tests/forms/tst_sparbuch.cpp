@@ -1,9 +1,9 @@
 // The savings form as built: controls, texts, geometry, tab order, keys and the direction switch.
 
-#include "form_fixture.h"
+#include "support/form_test.h"
 
-#include "end_request.h"
 #include "forms/spar/sparbuch_layout.h"
+#include "support/end_request.h"
 
 namespace {
 
@@ -19,12 +19,9 @@ QString FocusName(QWidget* widget) {
 
 } // namespace
 
-class TestSparbuch : public QObject {
+class TestSparbuch : public FormTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void initialState();
@@ -41,37 +38,32 @@ private slots:
 
 private:
     QStringList Cycle(bool backwards, qsizetype steps);
-    std::unique_ptr<Forms> f;
-    std::unique_ptr<ModalWatchdog> dog;
 };
-
-void TestSparbuch::init() {
-    f = std::make_unique<Forms>();
-    dog = BoxRecorder();
-    QVERIFY(f->Active());
-}
-
-void TestSparbuch::cleanup() {
-    SPARBUCH_FORM_TEST_CLEANUP(dog, f);
-}
 
 void TestSparbuch::controlsAsDesigned_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("sizedByCaption");
     // The designed table itself: what is checked is that the form is built from it.
-    for (const SparbuchLayout::Place& place : SparbuchLayout::kPlaces)
-        QTest::newRow(place.name) << QString::fromLatin1(place.name) << place.geometry
-                                  << QString::fromLatin1(place.parent);
+    for (const ControlDesign* design : SparbuchLayout::kControls)
+        QTest::newRow(design->name)
+            << QString::fromLatin1(design->name) << design->geometry
+            << QString::fromLatin1(design->parent) << (design->kind == ControlKind::Label);
 }
 
 void TestSparbuch::controlsAsDesigned() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, parent);
+    QFETCH(bool, sizedByCaption);
     auto* control = f->spar->findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    // A label keeps its corner and takes the size of its caption.
+    if (sizedByCaption)
+        QCOMPARE(control->pos(), geometry.topLeft());
+    else
+        QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->parentWidget() == f->spar->Client() ? QString()
                                                           : control->parentWidget()->objectName(),
              parent);

@@ -1,4 +1,4 @@
-#include "box_recording.h"
+#include "support/box_recording.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "modal_watchdog.h"
+#include "support/modal_watchdog.h"
 
 // What a test learns about a message box before it answers it.
 struct BoxSeen {

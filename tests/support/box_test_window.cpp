@@ -1,4 +1,4 @@
-#include "box_test_window.h"
+#include "support/box_test_window.h"
 
 #include <QVBoxLayout>
 #include <QtTest>

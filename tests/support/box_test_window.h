@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "box_recording.h"
-#include "modal_watchdog.h"
+#include "support/box_recording.h"
+#include "support/modal_watchdog.h"
 
 class BoxTestWindow {
 public:

@@ -1,4 +1,4 @@
-#include "end_request.h"
+#include "support/end_request.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "modal_watchdog.h"
+#include "support/modal_watchdog.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <functional>
 
-#include "x87_test_support.h"
+#include "support/x87_test_support.h"
 
 namespace {
 

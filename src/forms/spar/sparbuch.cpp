@@ -1,5 +1,6 @@
 #include "forms/spar/sparbuch.h"
 
+#include "forms/form_builder.h"
 #include "forms/spar/sparbuch_layout.h"
 
 using namespace SparbuchLayout;
@@ -8,9 +9,7 @@ TSparbuch* Sparbuch = nullptr;
 
 TSparbuch::TSparbuch(QWidget* owner) : TForm(owner) {
     Sparbuch = this;
-    setObjectName(QStringLiteral("Sparbuch"));
-    setWindowTitle(QStringLiteral("Sparbuch"));
-    SetDesignedGeometry(kFormPos, kFormSize, kClientSize);
+    ApplyWindowDesign(*this, kWindow);
     CreateControls();
 }
 
@@ -20,42 +19,24 @@ TSparbuch::~TSparbuch() {
 }
 
 void TSparbuch::CreateControls() {
-    QWidget* form = Client();
-
-    GBoxEingabe = new TGroupBox(form, QStringLiteral("GBoxEingabe"), kGBoxEingabe);
-    QWidget* box = GBoxEingabe;
-    LbAnfangskapital = new TLabel(box, QStringLiteral("LbAnfangskapital"), kLbAnfangskapital,
-                                  QStringLiteral("Anfangskapital"));
-    EdAnfangskapital = new TEdit(box, QStringLiteral("EdAnfangskapital"), kEdAnfangskapital,
-                                 QStringLiteral("0,00"));
-    LbDM1 = new TLabel(box, QStringLiteral("LbDM1"), kLbDM1, QStringLiteral("DM"));
-    LbZinssatz =
-        new TLabel(box, QStringLiteral("LbZinssatz"), kLbZinssatz, QStringLiteral("Zinssatz"));
-    EdZinssatz = new TEdit(box, QStringLiteral("EdZinssatz"), kEdZinssatz, QStringLiteral("0,00"));
-    LbProzent = new TLabel(box, QStringLiteral("LbProzent"), kLbProzent, QStringLiteral("%"));
-    LbLaufzeit =
-        new TLabel(box, QStringLiteral("LbLaufzeit"), kLbLaufzeit, QStringLiteral("Laufzeit"));
-    SEdLaufzeit = new TSpinEdit(box, QStringLiteral("SEdLaufzeit"), kSEdLaufzeit, 0, 0, 500, 1);
-    LbJahre = new TLabel(box, QStringLiteral("LbJahre"), kLbJahre, QStringLiteral("Jahre"));
-    LbEndkaital =
-        new TLabel(box, QStringLiteral("LbEndkaital"), kLbEndkaital, QStringLiteral("Endkapital"));
-    EdEndkapital =
-        new TEdit(box, QStringLiteral("EdEndkapital"), kEdEndkapital, QStringLiteral("0,00"));
-    EdEndkapital->SetEnabled(false);
-    EdEndkapital->SetHideSelection(false);
-    LbDM2 = new TLabel(box, QStringLiteral("LbDM2"), kLbDM2, QStringLiteral("DM"));
-    CBoxZinseszins = new TCheckBox(box, QStringLiteral("CBoxZinseszins"), kCBoxZinseszins,
-                                   QStringLiteral("inkl. Zinseszins"));
-
-    RGBerechnung = new TRadioGroup(
-        form, QStringLiteral("RGBerechnung"), kRGBerechnung, QStringLiteral("Berechnung von ..."),
-        {QStringLiteral("Anfangskapital"), QStringLiteral("Endkapital")}, 1);
-    RGWaehrung = new TRadioGroup(form, QStringLiteral("RGWaehrung"), kRGWaehrung,
-                                 QStringLiteral("Ausgabe in ..."),
-                                 {QStringLiteral("DM"), QStringLiteral("Euro")}, 0);
-    BtWechselkurs = new TButton(form, QStringLiteral("BtWechselkurs"), kBtWechselkurs,
-                                QStringLiteral("&Wechselkurs ändern ..."));
-    BBtSchliessen = new TBitBtn(form, QStringLiteral("BBtSchliessen"), kBBtSchliessen);
+    GBoxEingabe = MakeGroupBox(*this, kGBoxEingabe);
+    LbAnfangskapital = MakeLabel(*this, kLbAnfangskapital);
+    EdAnfangskapital = MakeEdit(*this, kEdAnfangskapital);
+    LbDM1 = MakeLabel(*this, kLbDM1);
+    LbZinssatz = MakeLabel(*this, kLbZinssatz);
+    EdZinssatz = MakeEdit(*this, kEdZinssatz);
+    LbProzent = MakeLabel(*this, kLbProzent);
+    LbLaufzeit = MakeLabel(*this, kLbLaufzeit);
+    SEdLaufzeit = MakeSpinEdit(*this, kSEdLaufzeit);
+    LbJahre = MakeLabel(*this, kLbJahre);
+    LbEndkaital = MakeLabel(*this, kLbEndkaital);
+    EdEndkapital = MakeEdit(*this, kEdEndkapital);
+    LbDM2 = MakeLabel(*this, kLbDM2);
+    CBoxZinseszins = MakeCheckBox(*this, kCBoxZinseszins);
+    RGBerechnung = MakeRadioGroup(*this, kRGBerechnung);
+    RGWaehrung = MakeRadioGroup(*this, kRGWaehrung);
+    BtWechselkurs = MakeButton(*this, kBtWechselkurs);
+    BBtSchliessen = MakeBitBtn(*this, kBBtSchliessen);
 
     // A screen reader names each field by its visible label.
     EdAnfangskapital->setAccessibleName(LbAnfangskapital->Caption());
@@ -67,9 +48,7 @@ void TSparbuch::CreateControls() {
     LbLaufzeit->setBuddy(SEdLaufzeit);
     LbEndkaital->setBuddy(EdEndkapital);
 
-    SetTabOrder({EdAnfangskapital, EdZinssatz, SEdLaufzeit, EdEndkapital, CBoxZinseszins,
-                 BBtSchliessen, RGBerechnung->Item(0), RGBerechnung->Item(1), RGWaehrung->Item(0),
-                 RGWaehrung->Item(1), BtWechselkurs});
+    SetTabOrder(DesignedTabOrder(*this, kTabOrder));
 
     // Handlers are attached only after every control has its initial text, so building the
     // form runs none of them.
