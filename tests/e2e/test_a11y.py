@@ -18,10 +18,10 @@ are listened to when it starts, so it cannot miss the registration.
 Run by run.py: run.py test_a11y.py PATH-TO-SPARBUCH
 """
 
-import a11y
-import form as savings_form
-from form import FIELD_ROLES, GROUP_ROLES
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import form as savings_form
+from testlib.checks import expect, expect_equal
+from testlib.form import FIELD_ROLES, GROUP_ROLES
 
 EDIT_ROLES = ("text", "entry")
 EVENT_TIMEOUT = 15.0

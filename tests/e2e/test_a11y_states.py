@@ -21,12 +21,12 @@ text changes are listened to.
 Run by run.py: run.py test_a11y_states.py PATH-TO-SPARBUCH
 """
 
-import a11y
-import a11y_value
-import form as savings_form
-import harness
-from form import TITLE, enter_savings
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import a11y_value
+from testlib import form as savings_form
+from testlib.checks import expect, expect_equal
+from testlib.form import TITLE, enter_savings
+from testlib.waits import wait_until
 
 EVENT_TIMEOUT = 15.0
 QUIET = 1.0  # how long no further event must come after the one expected
@@ -61,7 +61,7 @@ def expect_one_value_event(log, since, what):
     event = log.wait_for(lambda e: e.type in VALUE_EVENTS and e.name == "Laufzeit",
                          EVENT_TIMEOUT, since)
     expect(event is not None, f"no value change of Laufzeit after {what}")
-    harness.wait_until(lambda: log.mark() and len(value_events(log, since)) > 1, QUIET)
+    wait_until(lambda: log.mark() and len(value_events(log, since)) > 1, QUIET)
     log.mark()
     # Qt announces one change through one or both of the event names; count per name.
     per_type = {}

@@ -26,10 +26,11 @@ Auto-repeat is switched off on this private server so that the held key stays on
 Run by run.py: run.py test_boxes.py PATH-TO-SPARBUCH
 """
 
-import harness
-import form as savings_form
-from form import STEP_TIMEOUT, TITLE, enter_savings
-from report import expect, expect_equal
+from testlib import form as savings_form
+from testlib.checks import expect, expect_equal
+from testlib.form import STEP_TIMEOUT, TITLE, enter_savings
+from testlib.steps import run_steps
+from testlib.waits import wait_until
 
 CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
 INVALID = "Ungültiger Wert!"
@@ -168,7 +169,7 @@ def escape_ignored(ctx):
     form.program.key("Escape")
     form.program.key_down("space")
     try:
-        harness.wait_until(lambda: ctx.box not in form.windows() or button.pressed,
+        wait_until(lambda: ctx.box not in form.windows() or button.pressed,
                            STEP_TIMEOUT)
         expect(ctx.box in form.windows(), "Escape closed the dialog")
         form.wait(lambda: button.pressed, "Space held down does not press the button",
@@ -211,13 +212,3 @@ INVALID_VALUE_STEPS = [
     ("(b) Return closes the second; end capital 0, typing 1000 brings back 1500",
      answer_second),
 ]
-
-
-def run_steps(checks, steps, ctx):
-    # Each step builds on the one before, so the part stops at its first failure.
-    for name, step in steps:
-        failures = checks.failures
-        with checks.check(name):
-            step(ctx)
-        if checks.failures != failures:
-            return

@@ -24,10 +24,10 @@ import shutil
 import sysconfig
 import tempfile
 
-import a11y
-import form as savings_form
-import harness
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import form as savings_form
+from testlib.checks import expect, expect_equal
+from testlib.waits import wait_until
 
 from gi.repository import Atspi, GLib  # noqa: E402  (a11y has chosen the Atspi version)
 
@@ -158,7 +158,7 @@ def check_menu(form, watch, field, opener, expected, english_expected=False):
            "another window is open before the field's menu is asked for")
     before = len(watch.menus)
     opener(form, field)
-    opened = harness.wait_until(lambda: watch.opened_since(before), savings_form.STEP_TIMEOUT)
+    opened = wait_until(lambda: watch.opened_since(before), savings_form.STEP_TIMEOUT)
     expect(opened, f"no menu opens over {field}")
     expect_equal(len(opened), 1, "menus opened")
     try:
@@ -170,7 +170,7 @@ def check_menu(form, watch, field, opener, expected, english_expected=False):
         expect_equal(shown, expected, f"the entries of the menu of {field}")
     finally:
         form.program.key("Escape")
-        closed = harness.wait_until(lambda: set(form.program.visible_windows()) == {main},
+        closed = wait_until(lambda: set(form.program.visible_windows()) == {main},
                                     savings_form.STEP_TIMEOUT)
     expect(closed, f"Esc does not close the menu of {field}")
     form.wait_focus(form.field(field), field)

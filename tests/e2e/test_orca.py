@@ -15,11 +15,11 @@ as shipped (no test hook). Orca speaks English role names; the program's texts a
 Run by run.py: run.py test_orca.py PATH-TO-SPARBUCH
 """
 
-import form as savings_form
-import harness
-import screen_reader
-from form import TITLE
-from report import expect
+from testlib import form as savings_form
+from testlib import screen_reader
+from testlib.checks import expect
+from testlib.form import TITLE
+from testlib.waits import wait_until
 
 SPEECH_TIMEOUT = 20.0
 INVALID = "Ungültiger Wert!"
@@ -67,7 +67,7 @@ def said(ctx, since, *parts, what):
             at += len(part)
         return text
 
-    found = harness.wait_until(presented, SPEECH_TIMEOUT, interval=0.1)
+    found = wait_until(presented, SPEECH_TIMEOUT, interval=0.1)
     heard = ctx.reader.lines()[since:]
     expect(found, f"Orca did not present {what} (expected {parts!r} in order); said: {heard!r}")
     return found
@@ -116,7 +116,7 @@ def end_capital(ctx):
     form.wait_for("Anfangskapital", "1000")
     # Rate 0: the end capital equals the start capital.
     form.wait_for("Endkapital", "1000")
-    reached = harness.wait_until(
+    reached = wait_until(
         lambda: ctx.reader.heard_event("object:text-changed:insert", "Endkapital", "1000",
                                        marker),
         SPEECH_TIMEOUT)

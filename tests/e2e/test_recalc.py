@@ -12,15 +12,16 @@ other window showing up (an error box) fails the step at once instead of swallow
 Run by run.py: run.py test_recalc.py PATH-TO-SPARBUCH
 """
 
-import form as savings_form
-from report import expect, expect_equal
+from testlib import form as savings_form
+from testlib.checks import expect, expect_equal
+from testlib.steps import run_steps
 
 
 def run(checks, desktop, executable):
     program, form = savings_form.start(checks, desktop, executable)
     if form is None:
         return
-    run_steps(checks, form)
+    run_steps(checks, STEPS, form)
     if checks.failed:
         checks.note(program.output())
 
@@ -75,11 +76,3 @@ STEPS = [
     ("Tab skips the disabled end capital, Space ticks 'inkl. Zinseszins'; end capital 1628,89",
      compound),
 ]
-
-
-def run_steps(checks, form):
-    for name, step in STEPS:
-        with checks.check(name):
-            step(form)
-        if checks.failed:
-            return

@@ -50,8 +50,8 @@ import sys
 import tempfile
 import time
 
-import guardian
-import x11
+from testlib import guardian, x11
+from testlib.waits import wait_until
 
 WINDOW_TIMEOUT = 60.0
 SERVICE_TIMEOUT = 20.0
@@ -67,18 +67,6 @@ class HarnessError(RuntimeError):
 
 
 Geometry = collections.namedtuple("Geometry", "x y width height mapped")
-
-
-def wait_until(predicate, timeout, interval=0.05):
-    """Calls `predicate` until it returns a true value, which is returned; None after `timeout`."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
 
 
 def _die_with_parent():
@@ -146,7 +134,7 @@ class Desktop:
         try:
             self._dir = tempfile.mkdtemp(prefix="sparbuch-e2e-")
             self._guardian = subprocess.Popen(
-                [sys.executable, os.path.join(os.path.dirname(__file__), "guardian.py"),
+                [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "guardian.py"),
                  self._dir] + (["keep"] if _KEEP else []),
                 stdin=subprocess.PIPE, start_new_session=True)
             self._start_x()
@@ -452,5 +440,5 @@ class Program:
             return None
 
     def accessible(self, timeout=SERVICE_TIMEOUT):
-        import a11y  # only here: the rest of the harness runs without python3-gi
+        from testlib import a11y  # only here: the rest of the harness runs without python3-gi
         return a11y.application(self.desktop.a11y_bus_address, self.pid, timeout)

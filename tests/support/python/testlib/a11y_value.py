@@ -12,7 +12,7 @@ Contract:
   "EditableText", ...).
 """
 
-import a11y
+from testlib import a11y
 from gi.repository import Atspi, GLib
 
 

@@ -23,15 +23,17 @@ import os
 import sys
 import time
 
-import harness
+from testlib import harness
+from testlib.waits import wait_until
 
 STARTUP_TIMEOUT = 60.0
 ORCA = "/usr/bin/orca"
 HERE = os.path.dirname(os.path.abspath(__file__))
+LIBRARY = os.path.dirname(HERE)  # the folder PYTHONPATH names, where Orca finds testlib
 
 _SETTINGS = {
     "enableSpeech": True,
-    "speechServerFactory": "orca_text_speech",
+    "speechServerFactory": "testlib.orca_text_speech",
     "speechServerInfo": None,
     "enableBraille": False,
     "enableBrailleMonitor": False,
@@ -71,7 +73,7 @@ class ScreenReader:
         if not os.path.exists(ORCA):
             raise harness.HarnessError(f"{ORCA} is not installed (Debian package orca)")
         env = self._desktop.env({
-            "PYTHONPATH": HERE,
+            "PYTHONPATH": LIBRARY,
             "ORCA_SPEECH_LOG": self.speech_path,
             "AT_SPI_BUS_ADDRESS": self._desktop.a11y_bus_address,
             "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": "en",
@@ -105,7 +107,7 @@ class ScreenReader:
                     return line
             return None
 
-        return harness.wait_until(found, timeout, interval=0.1)
+        return wait_until(found, timeout, interval=0.1)
 
     def _debug_text(self):
         try:

@@ -1,6 +1,6 @@
 """A speech server for Orca that writes what Orca says, one utterance a line, to the file named by
 the environment variable ORCA_SPEECH_LOG instead of speaking it. Orca loads it as its speech
-server factory (the setting speechServerFactory "orca_text_speech", found through PYTHONPATH),
+server factory (the setting speechServerFactory "testlib.orca_text_speech", found through PYTHONPATH),
 so a test reads exactly what a user would hear, on a machine with no sound card and no speech
 daemon. Key echo is not written: the test cares for what Orca presents of the program.
 """
