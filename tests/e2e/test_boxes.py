@@ -27,6 +27,7 @@ Run by run.py: run.py test_boxes.py PATH-TO-SPARBUCH
 """
 
 from testlib import form as savings_form
+from testlib.a11y import Role
 from testlib.checks import expect, expect_equal
 from testlib.form import STEP_TIMEOUT, TITLE, enter_savings
 from testlib.steps import run_steps
@@ -71,7 +72,7 @@ class Context:
 
 def message_window(form, text):
     """The AT-SPI window that shows `text` as a label; fails when there is none."""
-    label = form.control("label", text)
+    label = form.control(Role.LABEL, text)
     return label.window()
 
 
@@ -84,7 +85,7 @@ def savings(ctx):
 
 def tick_compound(ctx):
     form = ctx.form
-    box = form.control("check box", "inkl. Zinseszins")
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
     form.program.key("Tab")
     form.wait_focus(box, "the check box")
     form.program.key("space")
@@ -102,7 +103,7 @@ def minus_rate(ctx):
     ctx.box = form.wait_window(TITLE)
     window = message_window(form, CONVERT_ERROR)
     expect_equal(window.name, TITLE, "title of the box")
-    buttons = [button.name for button in window.find_all("push button")]
+    buttons = [button.name for button in window.find_all(Role.PUSH_BUTTON)]
     expect_equal(buttons, ["OK"], "buttons of the box")
     expect_equal(form.text("Zinssatz"), "-", "Zinssatz")
 
@@ -143,7 +144,7 @@ def invalid_dialog(form, seen):
     window = form.wait_window("Fehler", expected=seen)
     dialog = message_window(form, INVALID)
     expect_equal(dialog.name, "Fehler", "title of the dialog")
-    buttons = [button.name for button in dialog.find_all("push button")]
+    buttons = [button.name for button in dialog.find_all(Role.PUSH_BUTTON)]
     expect_equal(buttons, ["Wiederholen"], "buttons of the dialog")
     return window
 
@@ -164,7 +165,7 @@ def clear_start_capital(ctx):
 
 def escape_ignored(ctx):
     form = ctx.form
-    button = form.control("push button", "Wiederholen")
+    button = form.control(Role.PUSH_BUTTON, "Wiederholen")
     form.wait_focus(button, "the button Wiederholen", expected=ctx.seen)
     form.program.key("Escape")
     form.program.key_down("space")

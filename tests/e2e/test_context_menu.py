@@ -71,7 +71,7 @@ class MenuWatch:
 
     def _record(self, event):
         try:
-            if event.detail1 == 1 and event.source.get_role_name() == "popup menu":
+            if event.detail1 == 1 and event.source.get_role() == Atspi.Role.POPUP_MENU:
                 self.menus.append(event.source)
         except (GLib.Error, AttributeError):  # a source already gone
             pass
@@ -145,7 +145,7 @@ def entries_of(menu):
     shown = []
     for index in range(menu.get_child_count()):
         item = menu.get_child_at_index(index)
-        if item.get_role_name() == "separator":
+        if item.get_role() == Atspi.Role.SEPARATOR:
             continue
         entry, _, shortcut = item.get_name().partition("\t")
         shown.append((entry, shortcut))

@@ -11,6 +11,7 @@ Run by run.py: run.py test_currency.py PATH-TO-SPARBUCH
 """
 
 from testlib import form as savings_form
+from testlib.a11y import Role
 from testlib.checks import expect, expect_equal
 from testlib.form import enter_savings
 from testlib.steps import run_steps
@@ -68,8 +69,8 @@ def close_dialog(ctx):
 
 def tab_to_dm(ctx):
     form = ctx.form
-    stops = [(form.control("check box", "inkl. Zinseszins"), "the check box"),
-             (form.control("push button", "Schließen", within=form.main_window()),
+    stops = [(form.control(Role.CHECK_BOX, "inkl. Zinseszins"), "the check box"),
+             (form.control(Role.PUSH_BUTTON, "Schließen", within=form.main_window()),
               "the button Schließen"),
              (form.item("Berechnung von ...", "Endkapital"), "the item Endkapital"),
              (form.item(CURRENCY, "DM"), "the item DM")]

@@ -13,6 +13,7 @@ Run by run.py: run.py test_recalc.py PATH-TO-SPARBUCH
 """
 
 from testlib import form as savings_form
+from testlib.a11y import Role
 from testlib.checks import expect, expect_equal
 from testlib.steps import run_steps
 
@@ -59,7 +60,7 @@ def term(form):
 def compound(form):
     expect(not form.field("Endkapital").enabled, "Endkapital is enabled")
     form.program.key("Tab")
-    box = form.control("check box", "inkl. Zinseszins")
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
     form.wait_focus(box, "the check box")
     expect(not box.checked, "the check box is ticked before Space")
     form.program.key("space")

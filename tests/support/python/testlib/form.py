@@ -39,6 +39,7 @@ Contract:
 import os
 import re
 
+from testlib.a11y import Role, roles_of
 from testlib.checks import CheckFailed, expect, expect_equal
 from testlib.waits import wait_until
 
@@ -53,9 +54,9 @@ RATE_DIALOG_TABLE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs_layo
 _FIGURE = re.compile(r"\s*constexpr Q(?:Point|Size) (k\w+)\{(\d+, \d+)\};\s*$")
 _FIGURE_START = re.compile(r"\s*constexpr Q")
 # The term field may be a spin button or an edit; the amounts are edits.
-FIELD_ROLES = ("text", "entry", "spin button")
+FIELD_ROLES = (Role.TEXT, Role.ENTRY, Role.SPIN_BUTTON)
 # Qt reports a titled group box as a panel; AT-SPI also knows a grouping role.
-GROUP_ROLES = ("panel", "grouping")
+GROUP_ROLES = (Role.PANEL, Role.GROUPING)
 
 
 class Form:
@@ -76,7 +77,8 @@ class Form:
 
     def control(self, roles, name, within=None):
         found = (within or self.app).find(roles, name, timeout=STEP_TIMEOUT)
-        expect(found is not None, f"no {' or '.join(_tuple(roles))} named {name!r}")
+        wanted = " or ".join(role.value_nick for role in roles_of(roles))
+        expect(found is not None, f"no {wanted} named {name!r}")
         return found
 
     def main_window(self):
@@ -97,7 +99,7 @@ class Form:
             field = self.field(name)
             x, y, width, height = field.extents()
             beside = []
-            for label in field.window().find_all("label"):
+            for label in field.window().find_all(Role.LABEL):
                 lx, ly, lwidth, lheight = label.extents()
                 if lx >= x + width and y <= ly + lheight // 2 < y + height:
                     beside.append((lx, label.name))
@@ -172,10 +174,6 @@ def designed(name, table=LAYOUT_TABLE):
     if name not in figures:
         raise CheckFailed(f"no figure {name!r} in {table}; it has {sorted(figures)!r}")
     return figures[name]
-
-
-def _tuple(roles):
-    return (roles,) if isinstance(roles, str) else tuple(roles)
 
 
 def enter_savings(form):

@@ -59,7 +59,9 @@ KEY_DELAY_MS = 30
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
-_KEEP = bool(os.environ.get("SPARBUCH_E2E_KEEP"))  # keep the logs in the temporary directory
+_KEEP = bool(os.environ.get("SPARBUCH_E2E_KEEP"))
+# Run as a script; it imports testlib through the PYTHONPATH it inherits.
+_GUARDIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guardian.py")  # keep the logs in the temporary directory
 
 
 class HarnessError(RuntimeError):
@@ -134,8 +136,7 @@ class Desktop:
         try:
             self._dir = tempfile.mkdtemp(prefix="sparbuch-e2e-")
             self._guardian = subprocess.Popen(
-                [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "guardian.py"),
-                 self._dir] + (["keep"] if _KEEP else []),
+                [sys.executable, _GUARDIAN, self._dir] + (["keep"] if _KEEP else []),
                 stdin=subprocess.PIPE, start_new_session=True)
             self._start_x()
             self._start_bus()
