@@ -20,6 +20,7 @@ Contract:
 
 import json
 import os
+import re
 import sys
 import time
 
@@ -45,6 +46,18 @@ _SETTINGS = {
     "onlySpeakDisplayedText": False,
     "verbalizePunctuationStyle": 3,
 }
+
+
+# Orca logs every event it receives on one line: the type, the source's role and name, the
+# application, detail1, detail2 and the data. Orca 43 writes
+#   EVENT MANAGER: object:text-changed:insert for [text | Endkapital] in [...] (0, 4, 1000)
+# and Orca 48
+#   EVENT MANAGER: object:text-changed:insert for [text: 'Endkapital'] in Sparbuch (...) (0, 4, 1000)
+# The facts are read out of either.
+_EVENT_LINE = re.compile(
+    r"EVENT MANAGER: (?P<type>[a-z-]+:\S+) for "
+    r"\[(?P<role>[^]|:]+)(?: \| (?P<name43>[^]]*)|: '(?P<name48>[^]]*)')\] in .* "
+    r"\((?P<detail1>-?\d+), (?P<detail2>-?\d+), (?P<data>.*)\)$")
 
 
 def _orca_python():
@@ -121,12 +134,12 @@ class ScreenReader:
         return len(self._debug_text())
 
     def heard_event(self, event_type, name, data, since=0):
-        text = self._debug_text()[since:]
-        # Orca logs every event it receives as
-        # "EVENT MANAGER: object:text-changed:insert for [text | Endkapital] in [...] (0, 4, 1000)".
-        for line in text.splitlines():
-            if f"EVENT MANAGER: {event_type} for [" in line and f" | {name}] in [" in line \
-                    and line.rstrip().endswith(f", {data})"):
+        for line in self._debug_text()[since:].splitlines():
+            event = _EVENT_LINE.search(line.rstrip())
+            if event is None:
+                continue
+            source = event["name43"] if event["name43"] is not None else event["name48"]
+            if (event["type"], source, event["data"]) == (event_type, name, data):
                 return True
         return False
 
