@@ -27,6 +27,7 @@ from testlib import form as savings_form
 from testlib.a11y import Role
 from testlib.checks import expect, expect_equal
 from testlib.form import TITLE, enter_savings
+from testlib.steps import run_steps
 from testlib.waits import wait_until
 
 EVENT_TIMEOUT = 15.0
@@ -44,11 +45,7 @@ def run(checks, desktop, executable):
         program, form = savings_form.start(checks, desktop, executable)
         if form is None:
             return
-        for name, check in CHECKS:
-            with checks.check(name):
-                check(form, log)
-            if checks.failed:
-                break  # each step starts where the last one left the form
+        run_steps(checks, CHECKS, form, log)
         if checks.failed:
             checks.note(program.output())
             program.process.kill()
