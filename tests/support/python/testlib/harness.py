@@ -59,9 +59,9 @@ KEY_DELAY_MS = 30
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
-_KEEP = bool(os.environ.get("SPARBUCH_E2E_KEEP"))
+_KEEP = bool(os.environ.get("SPARBUCH_E2E_KEEP"))  # keep the logs in the temporary directory
 # Run as a script; it imports testlib through the PYTHONPATH it inherits.
-_GUARDIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guardian.py")  # keep the logs in the temporary directory
+_GUARDIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guardian.py")
 
 
 class HarnessError(RuntimeError):

@@ -14,7 +14,8 @@ Contract:
 - `debug_mark()` is the length of Orca's debug output so far; `heard_event(event_type, name,
   data, since)` tells whether the debug output after `since` records that Orca received an
   AT-SPI event of that type from an object with that name, carrying `data` (the inserted text):
-  what reached the screen reader, whether or not it chose to speak it.
+  what reached the screen reader, whether or not it chose to speak it. `event_facts(line)` reads
+  those facts out of one line of the debug output, in Orca 43's and Orca 48's format.
 - `debug_tail(lines)` is the end of Orca's debug output, for failure notes.
 """
 
@@ -52,12 +53,24 @@ _SETTINGS = {
 # application, detail1, detail2 and the data. Orca 43 writes
 #   EVENT MANAGER: object:text-changed:insert for [text | Endkapital] in [...] (0, 4, 1000)
 # and Orca 48
-#   EVENT MANAGER: object:text-changed:insert for [text: 'Endkapital'] in Sparbuch (...) (0, 4, 1000)
+#   EVENT MANAGER: object:text-changed:insert for [text: 'Endkapital'] in Sparbuch (...) (0, 4,
+#   1000)
 # The facts are read out of either.
 _EVENT_LINE = re.compile(
     r"EVENT MANAGER: (?P<type>[a-z-]+:\S+) for "
     r"\[(?P<role>[^]|:]+)(?: \| (?P<name43>[^]]*)|: '(?P<name48>[^]]*)')\] in .* "
     r"\((?P<detail1>-?\d+), (?P<detail2>-?\d+), (?P<data>.*)\)$")
+
+
+
+def event_facts(line):
+    """(event type, source name, data) of a line of Orca's debug output that records an event it
+    received, or None for any other line."""
+    event = _EVENT_LINE.search(line.rstrip())
+    if event is None:
+        return None
+    source = event["name43"] if event["name43"] is not None else event["name48"]
+    return event["type"], source, event["data"]
 
 
 def _orca_python():
@@ -134,14 +147,9 @@ class ScreenReader:
         return len(self._debug_text())
 
     def heard_event(self, event_type, name, data, since=0):
-        for line in self._debug_text()[since:].splitlines():
-            event = _EVENT_LINE.search(line.rstrip())
-            if event is None:
-                continue
-            source = event["name43"] if event["name43"] is not None else event["name48"]
-            if (event["type"], source, event["data"]) == (event_type, name, data):
-                return True
-        return False
+        wanted = (event_type, name, data)
+        return any(event_facts(line) == wanted
+                   for line in self._debug_text()[since:].splitlines())
 
     def debug_tail(self, lines=25):
         return "\n".join(self._debug_text().splitlines()[-lines:])
