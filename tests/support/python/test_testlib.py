@@ -32,7 +32,15 @@ from testlib.steps import run_steps
 from testlib.waits import wait_until
 
 tally = Tally()
-check = tally.check
+# The exit status is also kept apart from Tally's count, which is among the things checked here.
+failed = []
+
+
+def check(name, ok, detail=""):
+    tally.check(name, ok, detail)
+    if not ok:
+        failed.append(name)
+
 
 # A child that names itself "a) b (c" (prctl PR_SET_NAME) and says so on stdout, then waits.
 CHILD = """
@@ -223,4 +231,5 @@ def roles():
 if __name__ == "__main__":
     for part in (processes, sockets, waits, reports, orca, roles):
         part()
-    sys.exit(tally.finish())
+    status = tally.finish()
+    sys.exit(1 if failed else status)
