@@ -47,7 +47,7 @@ def input_fields(form, _log):
     for name, roles in (("Anfangskapital", EDIT_ROLES), ("Zinssatz", EDIT_ROLES),
                         ("Laufzeit", FIELD_ROLES)):
         field = form.field(name)
-        expect(field.role in roles, f"{name} has the role {field.role!r}")
+        expect(field.role in roles, f"{name} has the role {field.role_name!r}")
         expect(field.enabled and field.sensitive, f"{name} is not enabled and sensitive")
         shown[name] = field.text()
     expect_equal(shown, {"Anfangskapital": "0,00", "Zinssatz": "0,00", "Laufzeit": "0"},
@@ -56,7 +56,7 @@ def input_fields(form, _log):
 
 def computed_field(form, _log):
     field = form.field("Endkapital")
-    expect(field.role in EDIT_ROLES, f"Endkapital has the role {field.role!r}")
+    expect(field.role in EDIT_ROLES, f"Endkapital has the role {field.role_name!r}")
     expect_equal(field.text(), "0,00", "Endkapital")
     expect(not field.enabled, "Endkapital reports itself enabled")
     expect(not field.sensitive, "Endkapital reports itself sensitive")
@@ -96,7 +96,7 @@ def rate_dialog(form, _log):
     form.program.key("alt+w")
     dialog = form.wait_window("Wechselkurs")
     rate = form.field("1 DM =")
-    expect(rate.role in EDIT_ROLES, f"'1 DM =' has the role {rate.role!r}")
+    expect(rate.role in EDIT_ROLES, f"'1 DM =' has the role {rate.role_name!r}")
     expect_equal(rate.text(), "0,50", "the rate field")
     expect_equal(rate.window().name, "Wechselkurs", "the window of the rate field")
     form.control(Role.PUSH_BUTTON, "Schließen", within=rate.window())

@@ -117,7 +117,7 @@ def computed_states(form, _log):
 
 
 def expect_modal_dialog(window, what):
-    expect(window.role in DIALOG_ROLES, f"{what} has the role {window.role!r}")
+    expect(window.role in DIALOG_ROLES, f"{what} has the role {window.role_name!r}")
     states = a11y_value.states(window)
     expect("modal" in states, f"{what} does not report modal: {sorted(states)!r}")
 
