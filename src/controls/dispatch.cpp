@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "controls/message_boxes.h"
-#include "controls/mouse_capture.h"
+#include "controls/boxes/message_boxes.h"
+#include "controls/input/mouse_capture.h"
 #include "texts/user_texts.h"
 
 namespace {

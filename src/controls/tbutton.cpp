@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 
-#include "controls/mouse_capture.h"
-#include "controls/navigation.h"
+#include "controls/input/mouse_capture.h"
+#include "controls/input/navigation.h"
 
 TButton::TButton(QWidget* parent, const QString& name, const QRect& geometry,
                  const QString& caption)

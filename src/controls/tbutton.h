@@ -9,7 +9,7 @@
 // first '&' of the caption compared without regard to case: Alt with that letter anywhere in its
 // window, or the letter alone while the focus is on a control that takes no typed characters (check
 // box, radio item, push button). A press runs OnClick inside Dispatch; Esc does nothing. The arrow
-// keys move the focus among the controls of the same parent (controls/navigation.h).
+// keys move the focus among the controls of the same parent (controls/input/navigation.h).
 // Never the cancel button of its window, and not its default button unless made one (setDefault).
 class TButton : public QPushButton {
     Q_OBJECT

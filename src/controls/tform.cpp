@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "controls/modal_return.h"
-#include "controls/navigation.h"
+#include "controls/boxes/modal_return.h"
+#include "controls/input/navigation.h"
+#include "controls/input/wm_delete_filter.h"
 #include "controls/tradiogroup.h"
-#include "controls/wm_delete_filter.h"
 #include "texts/user_texts.h"
 
 namespace {

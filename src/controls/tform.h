@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "controls/modal_result.h"
+#include "controls/boxes/modal_result.h"
 
 class QEventLoop;
 class QScrollArea;

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
-#include "controls/mouse_capture.h"
-#include "controls/navigation.h"
+#include "controls/input/mouse_capture.h"
+#include "controls/input/navigation.h"
 
 // One option button of a TRadioGroup. The group decides what is checked: Qt's own toggling on
 // click and its geometric, non-wrapping arrow-key handling stay out.

@@ -16,7 +16,7 @@ class QRadioButton;
 //   nothing; a double click adds nothing to the single click.
 // - Keyboard: on an item, Right and Down move the focus to the next item, Left and Up to the
 //   previous one, wrapping around; an unselected item that gets the focus this way is selected at
-//   once. Plain-letter accelerators go to the form's buttons (controls/navigation.h).
+//   once. Plain-letter accelerators go to the form's buttons (controls/input/navigation.h).
 // - Selecting another item unchecks the previous one, sets ItemIndex, then runs OnClick inside
 //   Dispatch; a failing handler leaves the new selection in place.
 // The initial itemIndex of the constructor fires nothing.

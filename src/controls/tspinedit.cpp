@@ -15,9 +15,9 @@
 #include <QStyleOptionButton>
 #include <cstdint>
 
-#include "controls/beep.h"
-#include "controls/editing_keys.h"
-#include "controls/mouse_capture.h"
+#include "controls/boxes/beep.h"
+#include "controls/input/editing_keys.h"
+#include "controls/input/mouse_capture.h"
 
 namespace {
 

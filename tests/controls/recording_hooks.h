@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <exception>
 
-#include "controls/beep.h"
+#include "controls/boxes/beep.h"
 #include "controls/dispatch.h"
 
 // Installs a reporter that records the failure's what() text and the sender; the default one is

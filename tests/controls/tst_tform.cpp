@@ -9,8 +9,8 @@
 #include <QTest>
 #include <xcb/xcb.h>
 
-#include "controls/message_boxes.h"
-#include "controls/wm_delete_filter.h"
+#include "controls/boxes/message_boxes.h"
+#include "controls/input/wm_delete_filter.h"
 #include "designed_form.h"
 #include "forms/wechsel/wechselkurs_layout.h"
 #include "savings_layout.h"

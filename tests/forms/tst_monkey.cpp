@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "calc/amount_text.h"
-#include "controls/mouse_capture.h"
+#include "controls/input/mouse_capture.h"
 #include "forms/message_form.h"
 #include "forms/text_bytes.h"
 #include "monkey_events.h"

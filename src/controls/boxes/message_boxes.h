@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "controls/modal_result.h"
+#include "controls/boxes/modal_result.h"
 
 class QCloseEvent;
 class QKeyEvent;

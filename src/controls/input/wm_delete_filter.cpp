@@ -1,4 +1,4 @@
-#include "controls/wm_delete_filter.h"
+#include "controls/input/wm_delete_filter.h"
 
 #include <QApplication>
 #include <QGuiApplication>

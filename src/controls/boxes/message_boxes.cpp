@@ -1,4 +1,4 @@
-#include "controls/message_boxes.h"
+#include "controls/boxes/message_boxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "controls/modal_return.h"
+#include "controls/boxes/modal_return.h"
 #include "controls/tform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "controls/navigation.h"
+#include "controls/input/navigation.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
