@@ -6,11 +6,10 @@
 #include <QShortcutEvent>
 
 #include "controls/input/mouse_capture.h"
-#include "controls/input/navigation.h"
 
 TButton::TButton(QWidget* parent, const QString& name, const QRect& geometry,
                  const QString& caption)
-    : QPushButton(caption, parent) {
+    : QPushButton(caption, parent), AcceleratorTarget([this] { Press(); }) {
     setObjectName(name);
     setGeometry(geometry);
     setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "controls/dispatch.h"
+#include "controls/input/navigation.h"
 
 class QAbstractButton;
 class QRadioButton;
@@ -20,7 +21,7 @@ class QRadioButton;
 // - Selecting another item unchecks the previous one, sets ItemIndex, then runs OnClick inside
 //   Dispatch; a failing handler leaves the new selection in place.
 // The initial itemIndex of the constructor fires nothing.
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public QGroupBox, public FocusGroup {
     Q_OBJECT
 public:
     TRadioGroup(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption,
@@ -33,6 +34,10 @@ public:
     int Count() const;
 
     TNotifyEvent OnClick;
+
+    // Where the focus sent to the group goes: the selected item when it is visible and enabled,
+    // else the first item that is, else nullptr.
+    QWidget* FocusItem() const override;
 
 private:
     friend class RadioItem;

@@ -66,6 +66,14 @@ xcb_client_message_event_t DeleteRequest(std::uint32_t window, std::uint32_t pro
 constexpr std::uint32_t FakeProtocols = 301;
 constexpr std::uint32_t FakeDelete = 302;
 
+// What the form class gives the filter: its main form and the main form's close operation.
+QWidget* MainFormWindow() {
+    return TForm::MainForm();
+}
+void CloseMainForm() {
+    TForm::MainForm()->Close();
+}
+
 } // namespace
 
 class TestTForm : public GuardedTest {
@@ -475,7 +483,7 @@ void TestTForm::endRequestCancelsModalLoop() {
 void TestTForm::wmDeleteToBlockedMainFormEndsApplication() {
     MainWithEdit m;
     RateDialog d(m.form);
-    WmDeleteFilter filter(FakeProtocols, FakeDelete);
+    WmDeleteFilter filter(FakeProtocols, FakeDelete, MainFormWindow, CloseMainForm);
     ModalWatchdog& watchdog = Watchdog();
     QStringList log;
     watchdog.Expect(
@@ -505,7 +513,7 @@ void TestTForm::wmDeleteFilterIgnoresOtherMessages() {
     MainWithEdit m;
     QVERIFY(m.ShowActive());
     RateDialog d(m.form);
-    WmDeleteFilter filter(FakeProtocols, FakeDelete);
+    WmDeleteFilter filter(FakeProtocols, FakeDelete, MainFormWindow, CloseMainForm);
     const auto mainWindow = std::uint32_t(m.form.winId());
     qintptr result = 0;
 
