@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "forms/form_builder.h"
+#include "design/form_builder.h"
 
 template <std::size_t ControlCount, std::size_t StopCount>
 void BuildFromDesign(TForm& form, const WindowDesign& window,

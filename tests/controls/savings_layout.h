@@ -13,8 +13,8 @@
 #include "controls/tlabel.h"
 #include "controls/tradiogroup.h"
 #include "controls/tspinedit.h"
+#include "design/savings_layout.h"
 #include "designed_form.h"
-#include "forms/spar/sparbuch_layout.h"
 #include "support/wait_until_active.h"
 
 struct SavingsLayout {

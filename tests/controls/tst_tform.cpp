@@ -11,8 +11,8 @@
 
 #include "controls/boxes/message_boxes.h"
 #include "controls/input/wm_delete_filter.h"
+#include "design/rate_layout.h"
 #include "designed_form.h"
-#include "forms/wechsel/wechselkurs_layout.h"
 #include "savings_layout.h"
 #include "support/guarded_test.h"
 #include "support/wait_until_active.h"

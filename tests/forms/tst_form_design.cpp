@@ -8,8 +8,8 @@
 
 #include "support/form_test.h"
 
-#include "forms/spar/sparbuch_layout.h"
-#include "forms/wechsel/wechselkurs_layout.h"
+#include "design/rate_layout.h"
+#include "design/savings_layout.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 // CTest runs this file once per scale factor and screen (see CMakeLists.txt); the screen comes
 // from the offscreen platform's configuration file, the factor from the environment.
 
-#include "forms/spar/sparbuch_layout.h"
-#include "forms/wechsel/wechselkurs_layout.h"
+#include "design/rate_layout.h"
+#include "design/savings_layout.h"
 #include "support/form_test.h"
 
 #include <QScreen>

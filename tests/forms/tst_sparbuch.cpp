@@ -2,7 +2,7 @@
 
 #include "support/form_test.h"
 
-#include "forms/spar/sparbuch_layout.h"
+#include "design/savings_layout.h"
 #include "support/end_request.h"
 
 namespace {

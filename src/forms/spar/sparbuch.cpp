@@ -1,7 +1,7 @@
 #include "forms/spar/sparbuch.h"
 
-#include "forms/form_builder.h"
-#include "forms/spar/sparbuch_layout.h"
+#include "design/form_builder.h"
+#include "design/savings_layout.h"
 
 using namespace SparbuchLayout;
 

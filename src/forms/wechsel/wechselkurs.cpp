@@ -1,10 +1,10 @@
 #include "forms/wechsel/wechselkurs.h"
 
+#include "design/form_builder.h"
+#include "design/rate_layout.h"
 #include "forms/field_value.h"
-#include "forms/form_builder.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/text_bytes.h"
-#include "forms/wechsel/wechselkurs_layout.h"
 
 #include "calc/amount_text.h"
 #include "calc/checked_steps.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Makes a form's window and controls from its design table (forms/form_design.h): one typed maker
+// Makes a form's window and controls from its design table (design/form_design.h): one typed maker
 // per kind, each taking the control's entry. A control is made on the parent its entry names,
 // which must have been made before it; an entry of another kind than the maker's, a parent not
 // made yet or a Tab stop that names no control is a mistake in the table and throws
@@ -24,7 +24,7 @@
 #include "controls/tlabel.h"
 #include "controls/tradiogroup.h"
 #include "controls/tspinedit.h"
-#include "forms/form_design.h"
+#include "design/form_design.h"
 
 namespace FormBuilder {
 

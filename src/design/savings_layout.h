@@ -5,7 +5,7 @@
 // window figures as text (tests/e2e/form.py), so each stays on one line of the form
 // `constexpr QType kName{numbers};`.
 
-#include "forms/form_design.h"
+#include "design/form_design.h"
 
 namespace SparbuchLayout {
 using namespace Design;
