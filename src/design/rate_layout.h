@@ -5,7 +5,7 @@
 
 #include "design/form_design.h"
 
-namespace WechselkursLayout {
+namespace RateDesign {
 using namespace Design;
 
 // The window: the frame's corner and outer size as designed, and the client area that a classic
@@ -29,4 +29,4 @@ constexpr const ControlDesign* kControls[] = {&kLbDM, &kLbEuro, &kEdEingabeWechs
 
 constexpr const ControlDesign* kTabOrder[] = {&kEdEingabeWechselkurs, &kBBtSchiessen};
 
-} // namespace WechselkursLayout
+} // namespace RateDesign

@@ -33,7 +33,7 @@ struct SavingsLayout {
     TBitBtn* bbt;
 
     SavingsLayout() {
-        using namespace SparbuchLayout;
+        using namespace SavingsDesign;
         BuildFromDesign(form, kWindow, kControls, kTabOrder);
         gbox = Made<TGroupBox>(form, kGBoxEingabe);
         lbDM1 = Made<TLabel>(form, kLbDM1);

@@ -381,7 +381,7 @@ void TestButtons::closeButtonDisabledImage() {
 void TestButtons::labelAutoSize() {
     SavingsLayout l;
     const QFontMetrics metrics(l.lbDM1->font());
-    QCOMPARE(l.lbDM1->pos(), SparbuchLayout::kLbDM1.geometry.topLeft());
+    QCOMPARE(l.lbDM1->pos(), SavingsDesign::kLbDM1.geometry.topLeft());
     // the text's extent, which may exceed its advance by a pixel of overhang
     const auto fits = [&](const QString& text) {
         const int advance = metrics.horizontalAdvance(text);
@@ -392,7 +392,7 @@ void TestButtons::labelAutoSize() {
 
     l.lbDM1->SetCaption(QStringLiteral("Euro"));
     QCOMPARE(l.lbDM1->Caption(), QStringLiteral("Euro"));
-    QCOMPARE(l.lbDM1->pos(), SparbuchLayout::kLbDM1.geometry.topLeft()); // keeps its left edge
+    QCOMPARE(l.lbDM1->pos(), SavingsDesign::kLbDM1.geometry.topLeft()); // keeps its left edge
     QVERIFY(fits(QStringLiteral("Euro")));
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("Euro")) >
             metrics.horizontalAdvance(QStringLiteral("DM")));
@@ -410,7 +410,7 @@ void TestButtons::groupBoxIsNoTabStop() {
     QCOMPARE(l.gbox->title(), QString());
     QCOMPARE(l.edA->parentWidget(), l.gbox);
     // relative to the group box
-    QCOMPARE(l.edA->pos(), SparbuchLayout::kEdAnfangskapital.geometry.topLeft());
+    QCOMPARE(l.edA->pos(), SavingsDesign::kEdAnfangskapital.geometry.topLeft());
 }
 
 QTEST_MAIN(TestButtons)

@@ -26,7 +26,7 @@ struct RateDialog {
     TEdit* edit;
     TBitBtn* close;
     explicit RateDialog(TForm& mainForm) : owner(mainForm) {
-        using namespace WechselkursLayout;
+        using namespace RateDesign;
         BuildFromDesign(form, kWindow, kControls, kTabOrder);
         edit = Made<TEdit>(form, kEdEingabeWechselkurs);
         close = Made<TBitBtn>(form, kBBtSchiessen);
@@ -42,8 +42,8 @@ struct MainWithEdit {
                               QStringLiteral("0,00"));
     MainWithEdit() {
         form.SetTabOrder({edit, second});
-        form.SetDesignedGeometry(SparbuchLayout::kFormPos, SparbuchLayout::kFormSize,
-                                 SparbuchLayout::kClientSize);
+        form.SetDesignedGeometry(SavingsDesign::kFormPos, SavingsDesign::kFormSize,
+                                 SavingsDesign::kClientSize);
     }
     bool ShowActive() {
         form.show();
@@ -178,10 +178,10 @@ void TestTForm::fontAndBackground() {
 void TestTForm::designedGeometry() {
     SavingsLayout l;
     QVERIFY(l.ShowActive());
-    QCOMPARE(l.form.pos(), SparbuchLayout::kFormPos);
-    QCOMPARE(l.form.size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.form.Client()->size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung.geometry);
+    QCOMPARE(l.form.pos(), SavingsDesign::kFormPos);
+    QCOMPARE(l.form.size(), SavingsDesign::kClientSize);
+    QCOMPARE(l.form.Client()->size(), SavingsDesign::kClientSize);
+    QCOMPARE(l.rgB->geometry(), SavingsDesign::kRGBerechnung.geometry);
 }
 
 void TestTForm::scrollBarsWhenSmallerThanControls() {
@@ -198,19 +198,19 @@ void TestTForm::scrollBarsWhenSmallerThanControls() {
     QVERIFY(scroll->verticalScrollBar()->isVisible());
     // The bars reach the right and bottom edges of the controls (the radio groups' right edge,
     // the bottom of the group box and of the close button).
-    const QRect covered = ClientAreaCovered(SparbuchLayout::kControls);
+    const QRect covered = ClientAreaCovered(SavingsDesign::kControls);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(),
              covered.x() + covered.width() - scroll->viewport()->width());
     QCOMPARE(scroll->verticalScrollBar()->maximum(),
              covered.y() + covered.height() - scroll->viewport()->height());
     // Controls keep their position and size.
-    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
+    QCOMPARE(l.bbt->geometry(), SavingsDesign::kBBtSchliessen.geometry);
 
     l.form.resize(600, 320);
     QCoreApplication::processEvents();
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
-    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
+    QCOMPARE(l.bbt->geometry(), SavingsDesign::kBBtSchliessen.geometry);
 }
 
 void TestTForm::firstFocusSelectsFirstTabStop() {

@@ -24,17 +24,17 @@ struct Forms {
         Dezimaltrennzeichen = ',';
         SetApplicationTitle(QStringLiteral("Sparbuch"));
         SetFailureReporter(ReportFailure);
-        spar = std::make_unique<TSparbuch>();
-        wechsel = std::make_unique<TWechselkurs>(spar.get());
-        spar->show();
-        spar->activateWindow();
+        savings = std::make_unique<TSparbuch>();
+        rate = std::make_unique<TWechselkurs>(savings.get());
+        savings->show();
+        savings->activateWindow();
     }
     ~Forms() {
-        wechsel.reset();
-        spar.reset();
+        rate.reset();
+        savings.reset();
         Dezimaltrennzeichen = separator;
     }
-    bool Active() { return QTest::qWaitForWindowActive(spar.get()); }
+    bool Active() { return QTest::qWaitForWindowActive(savings.get()); }
 
     // Replaces the whole text of an enabled field as the user would: select all, then type.
     void Type(TEdit* field, const QString& keys) {
@@ -43,7 +43,7 @@ struct Forms {
         QTest::keyClicks(field, keys);
     }
 
-    std::unique_ptr<TSparbuch> spar;
-    std::unique_ptr<TWechselkurs> wechsel;
+    std::unique_ptr<TSparbuch> savings;
+    std::unique_ptr<TWechselkurs> rate;
     char separator;
 };

@@ -3,7 +3,7 @@
 #include "design/form_builder.h"
 #include "design/savings_layout.h"
 
-using namespace SparbuchLayout;
+using namespace SavingsDesign;
 
 TSparbuch* Sparbuch = nullptr;
 

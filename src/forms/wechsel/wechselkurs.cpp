@@ -9,7 +9,7 @@
 #include "calc/amount_text.h"
 #include "calc/checked_steps.h"
 
-using namespace WechselkursLayout;
+using namespace RateDesign;
 
 TWechselkurs* Wechselkurs = nullptr;
 
