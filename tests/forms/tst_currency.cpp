@@ -1,6 +1,6 @@
 // The rate dialog and the output currency switch, with every box answered and counted.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 #include "support/end_request.h"
 #include "x87/fpu.h"

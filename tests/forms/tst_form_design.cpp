@@ -6,7 +6,7 @@
 // Each row also checks the table's own entry, so the table and the form built from it are
 // checked apart.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 #include "design/rate_layout.h"
 #include "design/savings_layout.h"

@@ -6,7 +6,7 @@
 
 #include "design/rate_layout.h"
 #include "design/savings_layout.h"
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 #include <QScreen>
 #include <QWindow>

@@ -4,8 +4,8 @@
 // press. Presses and releases go through the savings form's window, as the window system
 // delivers them, so a release while a box is open is lost as it is for a user.
 
-#include "support/form_test.h"
 #include "support/manual_repeat_clock.h"
+#include "support/program/form_test.h"
 
 class TestHeldArrow : public FormTest {
     Q_OBJECT

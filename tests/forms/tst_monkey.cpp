@@ -45,7 +45,7 @@
 #include "monkey_events.h"
 #include "support/heap_in_use.h"
 #include "support/manual_repeat_clock.h"
-#include "support/program_forms.h"
+#include "support/program/forms.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The live recalculation and the compound-interest switch, driven through the real form with
 // keys, clicks and term steps; every box is answered and counted by the watchdog.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 namespace {
 

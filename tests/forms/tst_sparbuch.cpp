@@ -1,6 +1,6 @@
 // The savings form as built: controls, texts, geometry, tab order, keys and the direction switch.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 #include "design/savings_layout.h"
 #include "support/end_request.h"

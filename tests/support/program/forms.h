@@ -12,6 +12,7 @@
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "support/separator_guard.h"
 
 // Key events sent to no widget go to the focus widget, as a user's keys do.
 inline QWidget* const kFocused = nullptr;
@@ -20,8 +21,6 @@ inline QWidget* const kFocused = nullptr;
 // decimal comma in force; the separator before is back when they go.
 struct Forms {
     Forms() {
-        separator = Dezimaltrennzeichen;
-        Dezimaltrennzeichen = ',';
         SetApplicationTitle(QStringLiteral("Sparbuch"));
         SetFailureReporter(ReportFailure);
         savings = std::make_unique<TSparbuch>();
@@ -32,7 +31,6 @@ struct Forms {
     ~Forms() {
         rate.reset();
         savings.reset();
-        Dezimaltrennzeichen = separator;
     }
     bool Active() { return QTest::qWaitForWindowActive(savings.get()); }
 
@@ -43,7 +41,8 @@ struct Forms {
         QTest::keyClicks(field, keys);
     }
 
+    // Made first and gone last: the forms live with the decimal comma.
+    SeparatorGuard separator{','};
     std::unique_ptr<TSparbuch> savings;
     std::unique_ptr<TWechselkurs> rate;
-    char separator;
 };
