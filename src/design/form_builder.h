@@ -119,7 +119,7 @@ inline TBitBtn* MakeBitBtn(TForm& form, const ControlDesign& design) {
     return new TBitBtn(parent, FormBuilder::NameOf(design), design.geometry);
 }
 
-// The maker of the entry's kind, for a form that is built from its table alone.
+// The maker of the entry's kind: what a form's table is built with (MakeControls).
 inline QWidget* MakeControl(TForm& form, const ControlDesign& design) {
     switch (design.kind) {
     case ControlKind::GroupBox:
@@ -140,6 +140,23 @@ inline QWidget* MakeControl(TForm& form, const ControlDesign& design) {
         return MakeBitBtn(form, design);
     }
     throw std::logic_error(std::string(design.name) + " has no kind");
+}
+
+// Makes every control of a form's table, in the table's order, each with the maker of its kind.
+template <std::size_t N> void MakeControls(TForm& form, const ControlDesign* const (&controls)[N]) {
+    for (const ControlDesign* design : controls)
+        MakeControl(form, *design);
+}
+
+// The control made for the entry, as the class of its kind; a control not made, or made as
+// another class, is a mistake in the table and throws std::logic_error.
+template <class Control> Control* MadeControl(const TForm& form, const ControlDesign& design) {
+    auto* control =
+        dynamic_cast<Control*>(form.Client()->findChild<QWidget*>(FormBuilder::NameOf(design)));
+    if (!control)
+        throw std::logic_error(std::string(design.name) + " is not made as a " +
+                               ClassOf(design.kind));
+    return control;
 }
 
 // The controls of the designed Tab cycle, for TForm::SetTabOrder (a radio group stands for its

@@ -28,8 +28,8 @@ struct RateDialog {
     explicit RateDialog(TForm& mainForm) : owner(mainForm) {
         using namespace RateDesign;
         BuildFromDesign(form, kWindow, kControls, kTabOrder);
-        edit = Made<TEdit>(form, kEdEingabeWechselkurs);
-        close = Made<TBitBtn>(form, kBBtSchiessen);
+        edit = MadeControl<TEdit>(form, kEdEingabeWechselkurs);
+        close = MadeControl<TBitBtn>(form, kBBtSchiessen);
     }
 };
 

@@ -17,10 +17,11 @@ TWechselkurs::TWechselkurs(QWidget* owner) : TForm(owner) {
     Wechselkurs = this;
     ApplyWindowDesign(*this, kWindow);
 
-    LbDM = MakeLabel(*this, kLbDM);
-    LbEuro = MakeLabel(*this, kLbEuro);
-    EdEingabeWechselkurs = MakeEdit(*this, kEdEingabeWechselkurs);
-    BBtSchiessen = MakeBitBtn(*this, kBBtSchiessen);
+    MakeControls(*this, kControls);
+    LbDM = MadeControl<TLabel>(*this, kLbDM);
+    LbEuro = MadeControl<TLabel>(*this, kLbEuro);
+    EdEingabeWechselkurs = MadeControl<TEdit>(*this, kEdEingabeWechselkurs);
+    BBtSchiessen = MadeControl<TBitBtn>(*this, kBBtSchiessen);
 
     EdEingabeWechselkurs->setAccessibleName(LbDM->Caption());
     LbDM->setBuddy(EdEingabeWechselkurs);
