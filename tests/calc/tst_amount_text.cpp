@@ -63,6 +63,12 @@ std::optional<std::string> TestLocalePath() {
 
 } // namespace
 
+// glibc's newlocale does not free the search list it builds from LOCPATH (the two-byte row's);
+// only that allocation is excused under the leak checker.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:argz_add_sep\n";
+}
+
 class TestAmountText : public QObject {
     Q_OBJECT
 
