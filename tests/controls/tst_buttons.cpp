@@ -3,9 +3,11 @@
 
 #include <QTest>
 
+#include "controls/input/navigation.h"
 #include "recording_hooks.h"
 #include "savings_layout.h"
 #include "support/guarded_test.h"
+#include "support/wait_until_active.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ private slots:
     void disabledButtonIgnoresAccelerator();
     void arrowKeysMoveAmongSiblings_data();
     void arrowKeysMoveAmongSiblings();
+    void arrowKeysFollowTheHandedCycle();
     void closeButton_data();
     void closeButton();
     void closeButtonDisabledImage();
@@ -322,6 +325,26 @@ void TestButtons::arrowKeysMoveAmongSiblings() {
     QCOMPARE(clicks, 0); // the selected item takes the focus; nothing new is selected
     if (auto* edit = qobject_cast<TEdit*>(expected))
         QCOMPARE(edit->selectedText(), edit->Text()); // entered from the keyboard
+}
+
+void TestButtons::arrowKeysFollowTheHandedCycle() {
+    // A window's handed cycle, not Qt's focus chain (the order of creation), orders the siblings.
+    QWidget window;
+    window.setGeometry(40, 40, 300, 60);
+    auto* a = new TButton(&window, QStringLiteral("BtA"), QRect(0, 0, 80, 25), QStringLiteral("A"));
+    auto* b =
+        new TButton(&window, QStringLiteral("BtB"), QRect(100, 0, 80, 25), QStringLiteral("B"));
+    auto* c =
+        new TButton(&window, QStringLiteral("BtC"), QRect(200, 0, 80, 25), QStringLiteral("C"));
+    SetTabCycle(&window, {a, c, b});
+    window.show();
+    QVERIFY(WaitUntilActive(&window));
+    a->setFocus(Qt::MouseFocusReason);
+
+    QTest::keyClick(a, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), c);
+    QTest::keyClick(c, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), b);
 }
 
 void TestButtons::closeButton_data() {
