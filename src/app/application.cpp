@@ -24,7 +24,7 @@
 
 namespace {
 
-class SparbuchApplication : public QApplication {
+class ProgramApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
@@ -102,7 +102,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
 
     // No display to open ends here with exit code 1 and one line on standard error.
     PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
-    SparbuchApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     platformStart.Release();
     QTranslator qtTranslations;
     InstallQtTranslations(qtTranslations);

@@ -9,7 +9,7 @@
 #include <string>
 
 // The program's message box, which shows every box of the shell.
-#include "controls/message_boxes.h"
+#include "controls/boxes/message_boxes.h"
 
 class QObject;
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "calc/faults.h"
-#include "controls/message_boxes.h"
+#include "controls/boxes/message_boxes.h"
 #include "texts/user_texts.h"
 
 namespace {

@@ -1,22 +1,10 @@
 #include "controls/dispatch.h"
 
-#include <QGuiApplication>
-#include <QString>
-#include <exception>
-#include <string>
+#include <utility>
 
-#include "controls/message_boxes.h"
-#include "controls/mouse_capture.h"
-#include "texts/user_texts.h"
+#include "controls/input/mouse_capture.h"
 
 namespace {
-
-void DefaultReporter(QObject*) {
-    CancelMode();
-    const std::string message = FailureMessage(std::current_exception()).value_or(kUnknownFailure);
-    MessageBox(QString::fromStdString(message), QGuiApplication::applicationDisplayName(),
-               QMessageBox::Critical);
-}
 
 FailureReporter& InstalledReporter() {
     static FailureReporter reporter;
@@ -36,8 +24,6 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender) noexcept {
         try {
             if (reporter)
                 reporter(sender);
-            else
-                DefaultReporter(sender);
         } catch (...) {
             // Nothing may cross into Qt, and there is no second place to report to.
         }

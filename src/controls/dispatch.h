@@ -22,10 +22,8 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender) noexcept;
 // caught it. An exception escaping the reporter itself is swallowed.
 using FailureReporter = std::function<void(QObject* sender)>;
 
-// Installs the application's reporter (its error box). An empty reporter restores the default:
-// CancelMode(), then the message box (MessageBox) with the critical icon showing the failure's
-// message as it is (FailureMessage, "Unbekannter Fehler" for none), captioned with
-// QGuiApplication::applicationDisplayName().
+// Installs the application's reporter (its error box, which the shell installs before it makes
+// any form). An empty reporter removes it: a failure then ends its handler and is shown nowhere.
 void SetFailureReporter(FailureReporter reporter);
 
 // The cancel-mode step of reporting a failure: the control that holds the mouse capture (its left

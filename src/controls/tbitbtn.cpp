@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "controls/tform.h"
+#include "texts/user_texts.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ QPixmap DoorGlyph(bool enabled) {
 } // namespace
 
 TBitBtn::TBitBtn(QWidget* parent, const QString& name, const QRect& geometry)
-    : TButton(parent, name, geometry, QStringLiteral("&Schließen")) {
+    : TButton(parent, name, geometry, QString::fromUtf8(kCloseButtonCaption)) {
     QIcon icon;
     icon.addPixmap(DoorGlyph(true), QIcon::Normal);
     icon.addPixmap(DoorGlyph(false), QIcon::Disabled);

@@ -5,12 +5,11 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 
-#include "controls/mouse_capture.h"
-#include "controls/navigation.h"
+#include "controls/input/mouse_capture.h"
 
 TButton::TButton(QWidget* parent, const QString& name, const QRect& geometry,
                  const QString& caption)
-    : QPushButton(caption, parent) {
+    : QPushButton(caption, parent), AcceleratorTarget([this] { Press(); }) {
     setObjectName(name);
     setGeometry(geometry);
     setAutoDefault(false);

@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 
-#include "controls/mouse_capture.h"
-#include "controls/navigation.h"
+#include "controls/input/mouse_capture.h"
+#include "controls/input/navigation.h"
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& name, const QRect& geometry,
                      const QString& caption)

@@ -8,7 +8,7 @@
 // on it (press and release over it; the press gives it the focus) or Space while it has the focus
 // toggles it; the mark is updated first, then OnClick runs inside Dispatch, so Checked() already
 // reads the new state. Each toggle fires exactly once. Arrow keys and plain-letter accelerators go
-// to the form (controls/navigation.h).
+// to the form (controls/input/navigation.h).
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "controls/editing_keys.h"
+#include "controls/input/editing_keys.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "controls/modal_return.h"
-#include "controls/navigation.h"
+#include "controls/boxes/main_window.h"
+#include "controls/boxes/modal_return.h"
+#include "controls/input/navigation.h"
+#include "controls/input/wm_delete_filter.h"
 #include "controls/tradiogroup.h"
-#include "controls/wm_delete_filter.h"
 #include "texts/user_texts.h"
 
 namespace {
@@ -54,38 +55,17 @@ constexpr Qt::WindowFlags kLaterFormFlags = Qt::Dialog | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                                             Qt::WindowCloseButtonHint;
 
-// Sets the transient parent of a window when it is about to be shown: the Show event comes after
-// the native window exists and before the platform maps it.
-class MainFormTransience : public QObject {
-public:
-    explicit MainFormTransience(QWidget* window) : QObject(window), window_(window) {
-        setObjectName(QLatin1String(kName));
-    }
-
-    static constexpr char kName[] = "MainFormTransience";
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show) {
-            TForm* const main = TForm::MainForm();
-            QWindow* const handle = window_->windowHandle();
-            if (main && main != window_ && main->windowHandle() && handle &&
-                handle->transientParent() != main->windowHandle())
-                handle->setTransientParent(main->windowHandle());
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-};
-
 } // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner, g_mainForm ? kLaterFormFlags : Qt::Window) {
     if (!g_mainForm) {
         g_mainForm = this;
-        WmDeleteFilter::InstallForMainForm();
+        SetMainWindow(this);
+        WmDeleteFilter::Install([] { return static_cast<QWidget*>(g_mainForm); },
+                                [] {
+                                    if (g_mainForm)
+                                        g_mainForm->Close();
+                                });
     } else {
         KeepWithMainForm(this);
     }
@@ -111,8 +91,10 @@ TForm::TForm(QWidget* owner) : QWidget(owner, g_mainForm ? kLaterFormFlags : Qt:
 TForm::~TForm() {
     if (modalLoop_)
         modalLoop_->exit(0);
-    if (g_mainForm == this)
+    if (g_mainForm == this) {
         g_mainForm = nullptr;
+        SetMainWindow(nullptr);
+    }
 }
 
 QWidget* TForm::Client() const {
@@ -135,6 +117,9 @@ void TForm::SetTabOrder(const QList<QWidget*>& order) {
     const QList<QWidget*> cycle = TabCycle();
     for (qsizetype i = 1; i < cycle.size(); ++i)
         QWidget::setTabOrder(cycle.at(i - 1), cycle.at(i));
+    // The arrow keys of check boxes and buttons and the first focus take the cycle from
+    // navigation.
+    SetTabCycle(this, cycle);
 }
 
 QList<QWidget*> TForm::TabCycle() const {
@@ -214,11 +199,7 @@ TForm* TForm::MainForm() {
 }
 
 void TForm::KeepWithMainForm(QWidget* window) {
-    if (!window || !window->isWindow() ||
-        window->findChild<QObject*>(QLatin1String(MainFormTransience::kName),
-                                    Qt::FindDirectChildrenOnly))
-        return;
-    window->installEventFilter(new MainFormTransience(window));
+    KeepWithMainWindow(window);
 }
 
 void TForm::RequestEnd() {
@@ -279,18 +260,7 @@ bool TForm::focusNextPrevChild(bool next) {
     const QList<QWidget*> cycle = TabCycle();
     if (cycle.isEmpty())
         return QWidget::focusNextPrevChild(next);
-    const qsizetype count = cycle.size();
-    qsizetype at = cycle.indexOf(QApplication::focusWidget());
-    if (at < 0)
-        at = next ? count - 1 : 0;
-    for (qsizetype step = 1; step <= count; ++step) {
-        QWidget* candidate = cycle.at((at + (next ? step : count - step)) % count);
-        if (IsTabStop(candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    return MoveFocusInCycle(cycle, next);
 }
 
 void TForm::KeepOnScreen() {

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "controls/modal_result.h"
+#include "controls/boxes/modal_result.h"
 
 class QEventLoop;
 class QScrollArea;
@@ -31,7 +31,8 @@ class QScrollArea;
 // to it whenever the form becomes active again, its selection unchanged.
 //
 // One taskbar entry: the main form is the program's only window that a taskbar lists. Every other
-// form, and every box (KeepWithMainForm), is transient for the main form's native window
+// form, and every box (KeepWithMainForm; the main form is the control layer's main window,
+// controls/boxes/main_window.h), is transient for the main form's native window
 // (WM_TRANSIENT_FOR on X11), so the window manager keeps it with the main form and a taskbar lists
 // the program once, with the main form's title and icon. On X11 only a dialog-type window carries
 // WM_TRANSIENT_FOR, so a later form is a Qt::Dialog with the title bar, system menu, minimise,
@@ -83,8 +84,8 @@ public:
     static TForm* MainForm();
     // Makes window, a top-level window of the program other than the main form, transient for the
     // main form's native window each time it is shown (while the main form has one), without
-    // touching its QObject parent, position, modality or focus. TForm does it for every later form;
-    // the boxes module for every box.
+    // touching its QObject parent, position, modality or focus (KeepWithMainWindow). TForm does it
+    // for every later form; the boxes module for every box.
     static void KeepWithMainForm(QWidget* window);
     // Queues the end of the application: when the event loop reaches it, every running event loop
     // (the main loop and any modal loop) ends.

@@ -4,8 +4,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
-#include "controls/mouse_capture.h"
-#include "controls/navigation.h"
+#include "controls/input/mouse_capture.h"
 
 // One option button of a TRadioGroup. The group decides what is checked: Qt's own toggling on
 // click and its geometric, non-wrapping arrow-key handling stay out.
@@ -120,4 +119,14 @@ void TRadioGroup::MoveFocusFrom(int index, bool forward) {
         UserSelected(next);
         return;
     }
+}
+
+QWidget* TRadioGroup::FocusItem() const {
+    if (QAbstractButton* selected = Item(ItemIndex());
+        selected && selected->isVisible() && selected->isEnabled())
+        return selected;
+    for (int i = 0; QAbstractButton* item = Item(i); ++i)
+        if (item->isVisible() && item->isEnabled())
+            return item;
+    return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "controls/dispatch.h"
+#include "controls/input/navigation.h"
 
 class QAbstractButton;
 class QRadioButton;
@@ -16,11 +17,11 @@ class QRadioButton;
 //   nothing; a double click adds nothing to the single click.
 // - Keyboard: on an item, Right and Down move the focus to the next item, Left and Up to the
 //   previous one, wrapping around; an unselected item that gets the focus this way is selected at
-//   once. Plain-letter accelerators go to the form's buttons (controls/navigation.h).
+//   once. Plain-letter accelerators go to the form's buttons (controls/input/navigation.h).
 // - Selecting another item unchecks the previous one, sets ItemIndex, then runs OnClick inside
 //   Dispatch; a failing handler leaves the new selection in place.
 // The initial itemIndex of the constructor fires nothing.
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public QGroupBox, public FocusGroup {
     Q_OBJECT
 public:
     TRadioGroup(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption,
@@ -33,6 +34,10 @@ public:
     int Count() const;
 
     TNotifyEvent OnClick;
+
+    // Where the focus sent to the group goes: the selected item when it is visible and enabled,
+    // else the first item that is, else nullptr.
+    QWidget* FocusItem() const override;
 
 private:
     friend class RadioItem;

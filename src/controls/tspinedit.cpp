@@ -15,9 +15,10 @@
 #include <QStyleOptionButton>
 #include <cstdint>
 
-#include "controls/beep.h"
-#include "controls/editing_keys.h"
-#include "controls/mouse_capture.h"
+#include "controls/boxes/beep.h"
+#include "controls/input/editing_keys.h"
+#include "controls/input/mouse_capture.h"
+#include "texts/user_texts.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ public:
     SpinButton(TSpinEdit* owner, bool up) : QAbstractButton(owner), owner_(owner), up_(up) {
         setObjectName(up ? QStringLiteral("UpButton") : QStringLiteral("DownButton"));
         // A screen reader can name and press the arrows, which have no caption of their own.
-        setAccessibleName(up ? QStringLiteral("Aufwärts") : QStringLiteral("Abwärts"));
+        setAccessibleName(QString::fromUtf8(up ? kSpinUpName : kSpinDownName));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
     }

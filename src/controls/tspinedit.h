@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/repeat_clock.h"
+#include "controls/input/repeat_clock.h"
 #include "controls/tedit.h"
 
 class QAbstractButton;

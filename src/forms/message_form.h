@@ -2,7 +2,7 @@
 // The invalid-value message: the small modal dialog that a validated read shows for a text that
 // is no number, built for each call and destroyed when it closes.
 //
-// A message dialog of the control layer (controls/message_boxes.h) with caption "Fehler"; the
+// A message dialog of the control layer (controls/boxes/message_boxes.h) with caption "Fehler"; the
 // platform's critical icon, 32 x 32, at the top left margin ("Image"); the text right of it,
 // word-wrapped within half the screen width ("Message"); one push button "&Wiederholen" centred
 // below ("Retry"), the default button and the only control that takes the focus. The dialog is
@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "controls/message_boxes.h"
+#include "controls/boxes/message_boxes.h"
 
 class QLabel;
 class QScreen;

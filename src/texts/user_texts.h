@@ -1,6 +1,7 @@
 #pragma once
-// Every text the program shows the user when something fails, in one table, and the rules that
-// turn a failure into the text of its box or its line on standard error. All texts are UTF-8.
+// Every text of the program's own that the user meets (what it shows when something fails, the
+// captions the control layer gives its controls), in one table, and the rules that turn a failure
+// into the text of its box or its line on standard error. All texts are UTF-8.
 
 #include <cstdint>
 #include <exception>
@@ -35,6 +36,14 @@ inline constexpr char kFatalErrorCaption[] = "Anwendungsfehler";
 inline constexpr char kInvalidValueCaption[] = "Fehler";
 inline constexpr char kInvalidValue[] = "Ungültiger Wert!";
 inline constexpr char kRetryButton[] = "&Wiederholen";
+
+// Captions of the control layer.
+
+// The caption of the close button (TBitBtn), its accelerator after the '&'.
+inline constexpr char kCloseButtonCaption[] = "&Schließen";
+// The accessible names of a spin edit's arrow buttons, which show no caption.
+inline constexpr char kSpinUpName[] = "Aufwärts";
+inline constexpr char kSpinDownName[] = "Abwärts";
 
 // Lines on standard error, for what ends the program where no box can show. Each is one line:
 // the title and every text from outside the program in it go through PrintableText.

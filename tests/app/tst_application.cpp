@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "controls/dispatch.h"
 #include "module_map.h"
 #include "support/box_recording.h"
+#include "support/separator_guard.h"
 #include "x87/fpu.h"
 
 namespace {
@@ -97,15 +99,12 @@ int RunForms(std::vector<FormFactory> factories) {
 // Puts LC_ALL and the decimal separator back when a test has changed them.
 class LocaleRestorer {
 public:
-    LocaleRestorer()
-        : hadLcAll_(qEnvironmentVariableIsSet("LC_ALL")), lcAll_(qgetenv("LC_ALL")),
-          separator_(Dezimaltrennzeichen) {}
+    LocaleRestorer() : hadLcAll_(qEnvironmentVariableIsSet("LC_ALL")), lcAll_(qgetenv("LC_ALL")) {}
     ~LocaleRestorer() {
         if (hadLcAll_)
             qputenv("LC_ALL", lcAll_);
         else
             qunsetenv("LC_ALL");
-        Dezimaltrennzeichen = separator_;
     }
     LocaleRestorer(const LocaleRestorer&) = delete;
     LocaleRestorer& operator=(const LocaleRestorer&) = delete;
@@ -113,7 +112,7 @@ public:
 private:
     bool hadLcAll_;
     QByteArray lcAll_;
-    char separator_;
+    SeparatorGuard separator_;
 };
 
 enum class FailureKind {
@@ -148,17 +147,17 @@ private slots:
 
 private:
     uint16_t controlWord_ = 0;
-    char separator_ = 0;
+    std::optional<SeparatorGuard> separator_;
 };
 
 void TestApplication::init() {
     controlWord_ = FpuControlWord();
-    separator_ = Dezimaltrennzeichen;
+    separator_.emplace();
 }
 
 void TestApplication::cleanup() {
     FpuSetControlWord(controlWord_);
-    Dezimaltrennzeichen = separator_;
+    separator_.reset();
 }
 
 void TestApplication::startUp_setsUpBeforeTheFirstForm() {

@@ -12,7 +12,7 @@
 #include "app/error_box.h"
 #include "app/title.h"
 #include "calc/faults.h"
-#include "controls/mouse_capture.h"
+#include "controls/input/mouse_capture.h"
 #include "support/box_test_window.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "calc/amount_text.h"
 #include "calc/checked_steps.h"
 #include "calc/faults.h"
+#include "support/separator_guard.h"
 #include "support/x87_test_support.h"
 
 // A table text written with ',' as it reads with the separator sep: for '.' the roles of ',' and
@@ -25,20 +26,6 @@ inline QByteArray WithSeparator(QByteArray text, char sep) {
         c = c == ',' ? '.' : c == '.' ? ',' : c;
     return text;
 }
-
-// Sets Dezimaltrennzeichen for one scope.
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(char separator) : saved_(Dezimaltrennzeichen) {
-        Dezimaltrennzeichen = separator;
-    }
-    ~SeparatorGuard() { Dezimaltrennzeichen = saved_; }
-    SeparatorGuard(const SeparatorGuard&) = delete;
-    SeparatorGuard& operator=(const SeparatorGuard&) = delete;
-
-private:
-    char saved_;
-};
 
 // Sets (or, with nullopt, removes) an environment variable for one scope.
 class EnvironmentGuard {

@@ -5,6 +5,11 @@
 // with '.' as the separator.
 
 #include <QtTest>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
 
 #include "calc_test_support.h"
 
@@ -40,7 +45,29 @@ Extended ExtendedQuotient(int32_t a, float b) {
     return checked::Div(checked::Fild(a), LoadSingle(b));
 }
 
+// A locale whose decimal point is longer than one byte: installed (locales-all), or built by the
+// test calc_test_locales into the folder SPARBUCH_TEST_LOCALES names, which then serves as LOCPATH.
+constexpr char kTwoByteLocale[] = "ps_AF.UTF-8";
+
+std::optional<std::string> TestLocalePath() {
+    const char* folder = std::getenv("SPARBUCH_TEST_LOCALES");
+    if (!folder || *folder == '\0')
+        return std::nullopt;
+    const std::string built = std::string(folder) + "/" + kTwoByteLocale + "/LC_NUMERIC";
+    if (std::FILE* file = std::fopen(built.c_str(), "rb")) {
+        std::fclose(file);
+        return std::string(folder);
+    }
+    return std::nullopt; // not built here: the installed locales serve
+}
+
 } // namespace
+
+// glibc's newlocale does not free the search list it builds from LOCPATH (the two-byte row's);
+// only that allocation is excused under the leak checker.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:argz_add_sep\n";
+}
 
 class TestAmountText : public QObject {
     Q_OBJECT
@@ -394,6 +421,9 @@ void TestAmountText::readSeparator_data() {
         << QByteArray() << QByteArray("de_DE.UTF-8") << ',';
     QTest::newRow("LC_ALL=C beats LC_NUMERIC=de_DE.UTF-8 -> '.'")
         << QByteArray("C") << QByteArray("de_DE.UTF-8") << '.';
+    // U+066B, the Arabic decimal separator, is two bytes in UTF-8: no one-byte separator.
+    QTest::newRow("LC_ALL=ps_AF.UTF-8 (two-byte point) -> '.'")
+        << QByteArray(kTwoByteLocale) << QByteArray() << '.';
 }
 
 void TestAmountText::readSeparator() {
@@ -405,9 +435,21 @@ void TestAmountText::readSeparator() {
         return v.isNull() ? std::nullopt : std::optional<std::string>(v.toStdString());
     };
     SeparatorGuard separator('#');
+    // The built locale is searched for only in its own row: LOCPATH hides the installed ones.
+    std::optional<EnvironmentGuard> path;
+    if (lcAll == kTwoByteLocale)
+        path.emplace("LOCPATH", TestLocalePath());
     EnvironmentGuard all("LC_ALL", value(lcAll));
     EnvironmentGuard numeric("LC_NUMERIC", value(lcNumeric));
     EnvironmentGuard lang("LANG", std::nullopt);
+    if (lcAll == kTwoByteLocale) {
+        // The row means something only where the locale loads and its point is two bytes.
+        const locale_t locale = newlocale(LC_NUMERIC_MASK, kTwoByteLocale, locale_t(nullptr));
+        QVERIFY2(locale != locale_t(nullptr),
+                 "ps_AF.UTF-8 is neither installed nor built by calc_test_locales");
+        QCOMPARE(std::strlen(nl_langinfo_l(RADIXCHAR, locale)), size_t(2));
+        freelocale(locale);
+    }
     TrennzeichenLesen();
     QCOMPARE(Dezimaltrennzeichen, expected);
 }

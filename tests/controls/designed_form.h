@@ -10,25 +10,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "forms/form_builder.h"
+#include "design/form_builder.h"
 
 template <std::size_t ControlCount, std::size_t StopCount>
 void BuildFromDesign(TForm& form, const WindowDesign& window,
                      const ControlDesign* const (&controls)[ControlCount],
                      const ControlDesign* const (&tabOrder)[StopCount]) {
     ApplyWindowDesign(form, window);
-    for (const ControlDesign* design : controls)
-        MakeControl(form, *design);
+    MakeControls(form, controls);
     form.SetTabOrder(DesignedTabOrder(form, tabOrder));
-}
-
-// The control made from that entry, as its class; throws when the form has no such control.
-template <typename Control> Control* Made(const TForm& form, const ControlDesign& design) {
-    auto* control = form.Client()->findChild<Control*>(QString::fromLatin1(design.name));
-    if (!control)
-        throw std::logic_error(std::string("the look-alike has no ") + ClassOf(design.kind) + " " +
-                               design.name);
-    return control;
 }
 
 // The area the form's own controls cover on its client area: the union of the geometries of the

@@ -1,17 +1,17 @@
 #pragma once
 // Guards of the control-layer tests that put a recorder in place of the failure reporter and of
-// the beep, and the real ones back when they go.
+// the beep, and take them away when they go.
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <exception>
 
-#include "controls/beep.h"
+#include "controls/boxes/beep.h"
 #include "controls/dispatch.h"
 
-// Installs a reporter that records the failure's what() text and the sender; the default one is
-// back when the guard goes.
+// Installs a reporter that records the failure's what() text and the sender; none is installed
+// once the guard goes.
 class RecordingReporter {
 public:
     RecordingReporter() {

@@ -13,8 +13,8 @@
 #include "controls/tlabel.h"
 #include "controls/tradiogroup.h"
 #include "controls/tspinedit.h"
+#include "design/savings_layout.h"
 #include "designed_form.h"
-#include "forms/spar/sparbuch_layout.h"
 #include "support/wait_until_active.h"
 
 struct SavingsLayout {
@@ -33,19 +33,19 @@ struct SavingsLayout {
     TBitBtn* bbt;
 
     SavingsLayout() {
-        using namespace SparbuchLayout;
+        using namespace SavingsDesign;
         BuildFromDesign(form, kWindow, kControls, kTabOrder);
-        gbox = Made<TGroupBox>(form, kGBoxEingabe);
-        lbDM1 = Made<TLabel>(form, kLbDM1);
-        edA = Made<TEdit>(form, kEdAnfangskapital);
-        edZ = Made<TEdit>(form, kEdZinssatz);
-        sed = Made<TSpinEdit>(form, kSEdLaufzeit);
-        edE = Made<TEdit>(form, kEdEndkapital);
-        cbox = Made<TCheckBox>(form, kCBoxZinseszins);
-        rgB = Made<TRadioGroup>(form, kRGBerechnung);
-        rgW = Made<TRadioGroup>(form, kRGWaehrung);
-        btW = Made<TButton>(form, kBtWechselkurs);
-        bbt = Made<TBitBtn>(form, kBBtSchliessen);
+        gbox = MadeControl<TGroupBox>(form, kGBoxEingabe);
+        lbDM1 = MadeControl<TLabel>(form, kLbDM1);
+        edA = MadeControl<TEdit>(form, kEdAnfangskapital);
+        edZ = MadeControl<TEdit>(form, kEdZinssatz);
+        sed = MadeControl<TSpinEdit>(form, kSEdLaufzeit);
+        edE = MadeControl<TEdit>(form, kEdEndkapital);
+        cbox = MadeControl<TCheckBox>(form, kCBoxZinseszins);
+        rgB = MadeControl<TRadioGroup>(form, kRGBerechnung);
+        rgW = MadeControl<TRadioGroup>(form, kRGWaehrung);
+        btW = MadeControl<TButton>(form, kBtWechselkurs);
+        bbt = MadeControl<TBitBtn>(form, kBBtSchliessen);
     }
     bool ShowActive() {
         form.show();

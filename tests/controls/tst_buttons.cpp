@@ -3,9 +3,11 @@
 
 #include <QTest>
 
+#include "controls/input/navigation.h"
 #include "recording_hooks.h"
 #include "savings_layout.h"
 #include "support/guarded_test.h"
+#include "support/wait_until_active.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ private slots:
     void disabledButtonIgnoresAccelerator();
     void arrowKeysMoveAmongSiblings_data();
     void arrowKeysMoveAmongSiblings();
+    void arrowKeysFollowTheHandedCycle();
     void closeButton_data();
     void closeButton();
     void closeButtonDisabledImage();
@@ -324,6 +327,26 @@ void TestButtons::arrowKeysMoveAmongSiblings() {
         QCOMPARE(edit->selectedText(), edit->Text()); // entered from the keyboard
 }
 
+void TestButtons::arrowKeysFollowTheHandedCycle() {
+    // A window's handed cycle, not Qt's focus chain (the order of creation), orders the siblings.
+    QWidget window;
+    window.setGeometry(40, 40, 300, 60);
+    auto* a = new TButton(&window, QStringLiteral("BtA"), QRect(0, 0, 80, 25), QStringLiteral("A"));
+    auto* b =
+        new TButton(&window, QStringLiteral("BtB"), QRect(100, 0, 80, 25), QStringLiteral("B"));
+    auto* c =
+        new TButton(&window, QStringLiteral("BtC"), QRect(200, 0, 80, 25), QStringLiteral("C"));
+    SetTabCycle(&window, {a, c, b});
+    window.show();
+    QVERIFY(WaitUntilActive(&window));
+    a->setFocus(Qt::MouseFocusReason);
+
+    QTest::keyClick(a, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), c);
+    QTest::keyClick(c, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), b);
+}
+
 void TestButtons::closeButton_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -381,7 +404,7 @@ void TestButtons::closeButtonDisabledImage() {
 void TestButtons::labelAutoSize() {
     SavingsLayout l;
     const QFontMetrics metrics(l.lbDM1->font());
-    QCOMPARE(l.lbDM1->pos(), SparbuchLayout::kLbDM1.geometry.topLeft());
+    QCOMPARE(l.lbDM1->pos(), SavingsDesign::kLbDM1.geometry.topLeft());
     // the text's extent, which may exceed its advance by a pixel of overhang
     const auto fits = [&](const QString& text) {
         const int advance = metrics.horizontalAdvance(text);
@@ -392,7 +415,7 @@ void TestButtons::labelAutoSize() {
 
     l.lbDM1->SetCaption(QStringLiteral("Euro"));
     QCOMPARE(l.lbDM1->Caption(), QStringLiteral("Euro"));
-    QCOMPARE(l.lbDM1->pos(), SparbuchLayout::kLbDM1.geometry.topLeft()); // keeps its left edge
+    QCOMPARE(l.lbDM1->pos(), SavingsDesign::kLbDM1.geometry.topLeft()); // keeps its left edge
     QVERIFY(fits(QStringLiteral("Euro")));
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("Euro")) >
             metrics.horizontalAdvance(QStringLiteral("DM")));
@@ -410,7 +433,7 @@ void TestButtons::groupBoxIsNoTabStop() {
     QCOMPARE(l.gbox->title(), QString());
     QCOMPARE(l.edA->parentWidget(), l.gbox);
     // relative to the group box
-    QCOMPARE(l.edA->pos(), SparbuchLayout::kEdAnfangskapital.geometry.topLeft());
+    QCOMPARE(l.edA->pos(), SavingsDesign::kEdAnfangskapital.geometry.topLeft());
 }
 
 QTEST_MAIN(TestButtons)

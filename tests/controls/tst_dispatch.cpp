@@ -1,34 +1,19 @@
 // Dispatch, the trap around every handler: what reaches the failure reporter, that nothing escapes,
-// the default reporter's box, CancelMode and the beep hook.
+// a failure without a reporter, CancelMode and the beep hook. The error box the program installs
+// is tested with the shell (tests/app/tst_error_box.cpp).
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QTest>
+#include <stdexcept>
 
 #include "controls/dispatch.h"
 #include "controls/tbutton.h"
-#include "controls/tform.h"
 #include "recording_hooks.h"
 #include "support/guarded_test.h"
-#include "support/wait_until_active.h"
 
 namespace {
 
 struct CustomFailure : std::exception {
     const char* what() const noexcept override { return "Eigener Fehler"; }
-};
-
-// Sets the application's display name and puts the old one back.
-class DisplayNameGuard {
-public:
-    explicit DisplayNameGuard(const QString& name)
-        : old_(QGuiApplication::applicationDisplayName()) {
-        QGuiApplication::setApplicationDisplayName(name);
-    }
-    ~DisplayNameGuard() { QGuiApplication::setApplicationDisplayName(old_); }
-
-private:
-    QString old_;
 };
 
 } // namespace
@@ -45,7 +30,7 @@ private slots:
     void failureReachesReporterOnce();
     void nestedFailureEndsOnlyInnerHandler();
     void failingReporterIsSwallowed();
-    void defaultReporterShowsCriticalBox();
+    void failureWithoutReporterShowsNothing();
     void cancelModeWithoutCaptureDoesNothing();
     void beepHook();
 };
@@ -143,7 +128,7 @@ void TestDispatch::nestedFailureEndsOnlyInnerHandler() {
 }
 
 void TestDispatch::failingReporterIsSwallowed() {
-    RecordingReporter guard; // puts the default back at the end
+    RecordingReporter guard; // removes the failing reporter at the end
     int reports = 0;
     SetFailureReporter([&](QObject*) {
         ++reports;
@@ -159,40 +144,17 @@ void TestDispatch::failingReporterIsSwallowed() {
     QCOMPARE(reports, 1);
 }
 
-void TestDispatch::defaultReporterShowsCriticalBox() {
-    SetFailureReporter({}); // the default reporter
-    DisplayNameGuard name(QStringLiteral("Sparbuchtest"));
+void TestDispatch::failureWithoutReporterShowsNothing() {
+    SetFailureReporter({});
     ModalWatchdog& watchdog = Watchdog();
-    TForm form;
-    TButton button(form.Client(), QStringLiteral("Bt"), QRect(10, 10, 80, 25),
-                   QStringLiteral("&Los"));
-    form.SetDesignedGeometry(QPoint(30, 30), QSize(120, 60), QSize(120, 50));
-    form.show();
-    QVERIFY(WaitUntilActive(&form));
-    // The button holds the mouse capture when the failure arrives.
-    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QVERIFY(button.isDown());
-    int clicks = 0;
-    button.OnClick = [&](QObject*) { ++clicks; };
+    QObject sender;
+    bool after = false;
 
-    bool seen = false;
-    watchdog.Expect([&](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        QVERIFY(box);
-        seen = true;
-        QCOMPARE(box->icon(), QMessageBox::Critical);
-        QCOMPARE(box->text(), QStringLiteral("Gleitkommaüberlauf"));
-        QCOMPARE(box->windowTitle(), QStringLiteral("Sparbuchtest"));
-        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY(!button.isDown()); // CancelMode came first
-        box->button(QMessageBox::Ok)->click();
-    });
-    Dispatch([](QObject*) { throw std::overflow_error("Gleitkommaüberlauf"); }, &button);
+    Dispatch([](QObject*) { throw std::overflow_error("Gleitkommaüberlauf"); }, &sender);
+    after = true;
 
-    QVERIFY(seen);
-    QVERIFY(watchdog.Unexpected().isEmpty());
-    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(clicks, 0); // the capture was cancelled: no click
+    QVERIFY(after);
+    QVERIFY(watchdog.Unexpected().isEmpty()); // no box opened
 }
 
 void TestDispatch::cancelModeWithoutCaptureDoesNothing() {

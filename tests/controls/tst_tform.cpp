@@ -9,10 +9,10 @@
 #include <QTest>
 #include <xcb/xcb.h>
 
-#include "controls/message_boxes.h"
-#include "controls/wm_delete_filter.h"
+#include "controls/boxes/message_boxes.h"
+#include "controls/input/wm_delete_filter.h"
+#include "design/rate_layout.h"
 #include "designed_form.h"
-#include "forms/wechsel/wechselkurs_layout.h"
 #include "savings_layout.h"
 #include "support/guarded_test.h"
 #include "support/wait_until_active.h"
@@ -26,10 +26,10 @@ struct RateDialog {
     TEdit* edit;
     TBitBtn* close;
     explicit RateDialog(TForm& mainForm) : owner(mainForm) {
-        using namespace WechselkursLayout;
+        using namespace RateDesign;
         BuildFromDesign(form, kWindow, kControls, kTabOrder);
-        edit = Made<TEdit>(form, kEdEingabeWechselkurs);
-        close = Made<TBitBtn>(form, kBBtSchiessen);
+        edit = MadeControl<TEdit>(form, kEdEingabeWechselkurs);
+        close = MadeControl<TBitBtn>(form, kBBtSchiessen);
     }
 };
 
@@ -42,8 +42,8 @@ struct MainWithEdit {
                               QStringLiteral("0,00"));
     MainWithEdit() {
         form.SetTabOrder({edit, second});
-        form.SetDesignedGeometry(SparbuchLayout::kFormPos, SparbuchLayout::kFormSize,
-                                 SparbuchLayout::kClientSize);
+        form.SetDesignedGeometry(SavingsDesign::kFormPos, SavingsDesign::kFormSize,
+                                 SavingsDesign::kClientSize);
     }
     bool ShowActive() {
         form.show();
@@ -65,6 +65,14 @@ xcb_client_message_event_t DeleteRequest(std::uint32_t window, std::uint32_t pro
 
 constexpr std::uint32_t FakeProtocols = 301;
 constexpr std::uint32_t FakeDelete = 302;
+
+// What the form class gives the filter: its main form and the main form's close operation.
+QWidget* MainFormWindow() {
+    return TForm::MainForm();
+}
+void CloseMainForm() {
+    TForm::MainForm()->Close();
+}
 
 } // namespace
 
@@ -170,10 +178,10 @@ void TestTForm::fontAndBackground() {
 void TestTForm::designedGeometry() {
     SavingsLayout l;
     QVERIFY(l.ShowActive());
-    QCOMPARE(l.form.pos(), SparbuchLayout::kFormPos);
-    QCOMPARE(l.form.size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.form.Client()->size(), SparbuchLayout::kClientSize);
-    QCOMPARE(l.rgB->geometry(), SparbuchLayout::kRGBerechnung.geometry);
+    QCOMPARE(l.form.pos(), SavingsDesign::kFormPos);
+    QCOMPARE(l.form.size(), SavingsDesign::kClientSize);
+    QCOMPARE(l.form.Client()->size(), SavingsDesign::kClientSize);
+    QCOMPARE(l.rgB->geometry(), SavingsDesign::kRGBerechnung.geometry);
 }
 
 void TestTForm::scrollBarsWhenSmallerThanControls() {
@@ -190,19 +198,19 @@ void TestTForm::scrollBarsWhenSmallerThanControls() {
     QVERIFY(scroll->verticalScrollBar()->isVisible());
     // The bars reach the right and bottom edges of the controls (the radio groups' right edge,
     // the bottom of the group box and of the close button).
-    const QRect covered = ClientAreaCovered(SparbuchLayout::kControls);
+    const QRect covered = ClientAreaCovered(SavingsDesign::kControls);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(),
              covered.x() + covered.width() - scroll->viewport()->width());
     QCOMPARE(scroll->verticalScrollBar()->maximum(),
              covered.y() + covered.height() - scroll->viewport()->height());
     // Controls keep their position and size.
-    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
+    QCOMPARE(l.bbt->geometry(), SavingsDesign::kBBtSchliessen.geometry);
 
     l.form.resize(600, 320);
     QCoreApplication::processEvents();
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
-    QCOMPARE(l.bbt->geometry(), SparbuchLayout::kBBtSchliessen.geometry);
+    QCOMPARE(l.bbt->geometry(), SavingsDesign::kBBtSchliessen.geometry);
 }
 
 void TestTForm::firstFocusSelectsFirstTabStop() {
@@ -475,7 +483,7 @@ void TestTForm::endRequestCancelsModalLoop() {
 void TestTForm::wmDeleteToBlockedMainFormEndsApplication() {
     MainWithEdit m;
     RateDialog d(m.form);
-    WmDeleteFilter filter(FakeProtocols, FakeDelete);
+    WmDeleteFilter filter(FakeProtocols, FakeDelete, MainFormWindow, CloseMainForm);
     ModalWatchdog& watchdog = Watchdog();
     QStringList log;
     watchdog.Expect(
@@ -505,7 +513,7 @@ void TestTForm::wmDeleteFilterIgnoresOtherMessages() {
     MainWithEdit m;
     QVERIFY(m.ShowActive());
     RateDialog d(m.form);
-    WmDeleteFilter filter(FakeProtocols, FakeDelete);
+    WmDeleteFilter filter(FakeProtocols, FakeDelete, MainFormWindow, CloseMainForm);
     const auto mainWindow = std::uint32_t(m.form.winId());
     qintptr result = 0;
 

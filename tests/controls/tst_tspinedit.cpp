@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "controls/tbutton.h"
 #include "controls/tedit.h"
 #include "controls/tform.h"
 #include "controls/tspinedit.h"
@@ -54,7 +55,16 @@ struct SpinForm {
     QPoint DownCentre() const { return spin->DownButton()->rect().center(); }
 };
 
+// How the focus leaves the term field for the plain edit beside it.
+enum class Leave {
+    Tab,         // Tab, the next control of the cycle
+    Click,       // a left click into the edit
+    Accelerator, // Alt with the accelerator of a button whose handler focuses the edit
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Leave)
 
 class TestTSpinEdit : public GuardedTest {
     Q_OBJECT
@@ -501,33 +511,49 @@ void TestTSpinEdit::failingStepStopsRepetition() {
 
 void TestTSpinEdit::leavingClampsOutOfRangeValue_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<Leave>("leave");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("notifications");
 
-    QTest::newRow("600 -> 500, fires") << "600"
-                                       << "500" << 1;
-    QTest::newRow("-3 -> 0, fires") << "-3"
-                                    << "0" << 1;
-    QTest::newRow("250 -> 250, nothing") << "250"
-                                         << "250" << 0;
-    QTest::newRow("abc -> abc (reads as Min), nothing") << "abc"
-                                                        << "abc" << 0;
-    QTest::newRow("'' -> '', nothing") << ""
-                                       << "" << 0;
-    QTest::newRow("0500 -> 0500, nothing") << "0500"
-                                           << "0500" << 0;
+    QTest::newRow("600 -> 500, fires") << "600" << Leave::Tab << "500" << 1;
+    QTest::newRow("-3 -> 0, fires") << "-3" << Leave::Tab << "0" << 1;
+    QTest::newRow("250 -> 250, nothing") << "250" << Leave::Tab << "250" << 0;
+    QTest::newRow("abc -> abc (reads as Min), nothing") << "abc" << Leave::Tab << "abc" << 0;
+    QTest::newRow("'' -> '', nothing") << "" << Leave::Tab << "" << 0;
+    QTest::newRow("0500 -> 0500, nothing") << "0500" << Leave::Tab << "0500" << 0;
+    // Any way of leaving the field clamps, not only Tab.
+    QTest::newRow("click: 600 -> 500, fires") << "600" << Leave::Click << "500" << 1;
+    QTest::newRow("click: -3 -> 0, fires") << "-3" << Leave::Click << "0" << 1;
+    QTest::newRow("click: 250 -> 250, nothing") << "250" << Leave::Click << "250" << 0;
+    QTest::newRow("accelerator: 600 -> 500, fires") << "600" << Leave::Accelerator << "500" << 1;
+    QTest::newRow("accelerator: -3 -> 0, fires") << "-3" << Leave::Accelerator << "0" << 1;
+    QTest::newRow("accelerator: abc -> abc, nothing") << "abc" << Leave::Accelerator << "abc" << 0;
 }
 
 void TestTSpinEdit::leavingClampsOutOfRangeValue() {
     QFETCH(QString, text);
+    QFETCH(Leave, leave);
     QFETCH(QString, after);
     QFETCH(int, notifications);
     SpinForm f;
+    TButton go(f.form.Client(), QStringLiteral("BtGo"), QRect(110, 40, 80, 25),
+               QStringLiteral("&Los"));
+    go.OnClick = [&](QObject*) { f.edit->setFocus(); };
     QVERIFY(f.ShowActive());
     f.spin->setFocus(Qt::TabFocusReason);
     f.Start(text);
 
-    QTest::keyClick(f.spin, Qt::Key_Tab);
+    switch (leave) {
+    case Leave::Tab:
+        QTest::keyClick(f.spin, Qt::Key_Tab);
+        break;
+    case Leave::Click:
+        QTest::mouseClick(f.edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        break;
+    case Leave::Accelerator:
+        QTest::keyClick(f.spin, Qt::Key_L, Qt::AltModifier);
+        break;
+    }
 
     QCOMPARE(QApplication::focusWidget(), f.edit);
     QCOMPARE(f.spin->Text(), after);

@@ -1,6 +1,6 @@
 // The rate dialog and the output currency switch, with every box answered and counted.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 #include "support/end_request.h"
 #include "x87/fpu.h"
@@ -69,21 +69,21 @@ private:
 void TestCurrency::WithDialog(const std::function<void()>& body) {
     bool ran = false;
     dog->Expect([&](QWidget* window) {
-        QCOMPARE(window, static_cast<QWidget*>(f->wechsel.get()));
+        QCOMPARE(window, static_cast<QWidget*>(f->rate.get()));
         body();
         ran = true;
-        if (f->wechsel->ModalResult() == mrNone)
-            f->wechsel->BBtSchiessen->click();
+        if (f->rate->ModalResult() == mrNone)
+            f->rate->BBtSchiessen->click();
     });
-    f->spar->BtWechselkurs->click();
+    f->savings->BtWechselkurs->click();
     QVERIFY(ran);
-    QVERIFY(!f->wechsel->isVisible());
+    QVERIFY(!f->rate->isVisible());
 }
 
 void TestCurrency::SelectCurrency(int item) {
-    QAbstractButton* button = f->spar->RGWaehrung->Item(item);
+    QAbstractButton* button = f->savings->RGWaehrung->Item(item);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
-    QCOMPARE(f->spar->RGWaehrung->ItemIndex(), item);
+    QCOMPARE(f->savings->RGWaehrung->ItemIndex(), item);
 }
 
 void TestCurrency::conversions_data() {
@@ -113,7 +113,7 @@ void TestCurrency::conversions() {
     QFETCH(QStringList, before);
     QFETCH(QStringList, euro);
     QFETCH(QStringList, backInDM);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::mouseClick(s.RGBerechnung->Item(computing), Qt::LeftButton, {}, QPoint(5, 11));
     QCOMPARE(s.RGBerechnung->ItemIndex(), computing);
     auto* typedInto = s.findChild<TEdit*>(field);
@@ -139,7 +139,7 @@ void TestCurrency::conversions() {
 }
 
 void TestCurrency::selectingTheSelectedCurrencyChangesNothing() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     SelectCurrency(0);
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0,00"));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0,00"));
@@ -147,11 +147,11 @@ void TestCurrency::selectingTheSelectedCurrencyChangesNothing() {
 }
 
 void TestCurrency::emptiedRateGivesTwoMessagesAndZeros() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     WithDialog([&] {
-        f->wechsel->EdEingabeWechselkurs->selectAll();
-        QTest::keyClick(f->wechsel->EdEingabeWechselkurs, Qt::Key_Backspace);
+        f->rate->EdEingabeWechselkurs->selectAll();
+        QTest::keyClick(f->rate->EdEingabeWechselkurs, Qt::Key_Backspace);
     });
     QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
     SelectCurrency(1);
@@ -163,11 +163,11 @@ void TestCurrency::emptiedRateGivesTwoMessagesAndZeros() {
 }
 
 void TestCurrency::zeroRateDividingZeroFaultsAndKeepsCaptions() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     SelectCurrency(1);
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0"));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
-    f->wechsel->EdEingabeWechselkurs->SetText(QStringLiteral("0"));
+    f->rate->EdEingabeWechselkurs->SetText(QStringLiteral("0"));
     QVERIFY(dog->Take().isEmpty());
     SelectCurrency(0);
     QCOMPARE(dog->Take(), QStringList({"Sparbuch: Ungültige Gleitkommaoperation."}));
@@ -177,20 +177,20 @@ void TestCurrency::zeroRateDividingZeroFaultsAndKeepsCaptions() {
 }
 
 void TestCurrency::neverOpenedDialogReadsHalf() {
-    QCOMPARE(BitsOfSingle(f->wechsel->KursLesen()), BitsOfSingle(0.5f));
+    QCOMPARE(BitsOfSingle(f->rate->KursLesen()), BitsOfSingle(0.5f));
     QVERIFY(dog->Take().isEmpty());
 }
 
 void TestCurrency::rateReadAsNearestSingle() {
-    f->wechsel->EdEingabeWechselkurs->SetText(QStringLiteral("1,95583"));
+    f->rate->EdEingabeWechselkurs->SetText(QStringLiteral("1,95583"));
     // 1.95582997798919677734375 is the single nearest to 1.95583 (0x3FFA58A3)
-    QCOMPARE(BitsOfSingle(f->wechsel->KursLesen()), 0x3FFA58A3u);
+    QCOMPARE(BitsOfSingle(f->rate->KursLesen()), 0x3FFA58A3u);
     QVERIFY(dog->Take().isEmpty());
 }
 
 void TestCurrency::clearingRateCharacterByCharacter() {
     WithDialog([&] {
-        TEdit* rate = f->wechsel->EdEingabeWechselkurs;
+        TEdit* rate = f->rate->EdEingabeWechselkurs;
         QVERIFY(rate->hasFocus());
         rate->end(false);
         QStringList texts;
@@ -206,7 +206,7 @@ void TestCurrency::clearingRateCharacterByCharacter() {
 
 void TestCurrency::rateBeyondSingleRangeFaultsAtEveryRead() {
     WithDialog([&] {
-        TEdit* rate = f->wechsel->EdEingabeWechselkurs;
+        TEdit* rate = f->rate->EdEingabeWechselkurs;
         rate->selectAll();
         QTest::keyClicks(rate, "1E3");
         QVERIFY(dog->Take().isEmpty());
@@ -214,7 +214,7 @@ void TestCurrency::rateBeyondSingleRangeFaultsAtEveryRead() {
         QCOMPARE(dog->Take(), QStringList({"Sparbuch: Gleitkommaüberlauf."}));
         QCOMPARE(rate->Text(), QStringLiteral("1E39"));
     });
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     SelectCurrency(1);
     // the first read faults and ends the switch: captions unchanged
@@ -224,7 +224,7 @@ void TestCurrency::rateBeyondSingleRangeFaultsAtEveryRead() {
 }
 
 void TestCurrency::dialogOpensModalAndKeepsFocus() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     const QPoint box = s.CBoxZinseszins->mapTo(&s, QPoint(5, 11));
     // The same key and click reach the savings form while no dialog shows, so the checks of
     // its modality below can fail.
@@ -240,9 +240,9 @@ void TestCurrency::dialogOpensModalAndKeepsFocus() {
     QCOMPARE(s.EdZinssatz->selectedText(), QStringLiteral("0,00"));
 
     WithDialog([&] {
-        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(f->wechsel.get()));
-        QCOMPARE(f->wechsel->windowTitle(), QStringLiteral("Wechselkurs"));
-        QVERIFY(f->wechsel->EdEingabeWechselkurs->hasFocus());
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(f->rate.get()));
+        QCOMPARE(f->rate->windowTitle(), QStringLiteral("Wechselkurs"));
+        QVERIFY(f->rate->EdEingabeWechselkurs->hasFocus());
         // the savings form takes no input while the dialog shows: keys and clicks are sent
         // through its window, as the window system would deliver them
         QTest::keyClick(s.windowHandle(), Qt::Key_7);
@@ -250,11 +250,11 @@ void TestCurrency::dialogOpensModalAndKeepsFocus() {
         QVERIFY(!s.CBoxZinseszins->Checked());
         QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("0,00"));
         QTest::keyClick(kFocused, Qt::Key_Tab);
-        QVERIFY(f->wechsel->BBtSchiessen->hasFocus());
+        QVERIFY(f->rate->BBtSchiessen->hasFocus());
     });
     QTRY_VERIFY(s.EdZinssatz->hasFocus());
     // the focus inside the dialog is kept for its next opening
-    WithDialog([&] { QVERIFY(f->wechsel->BBtSchiessen->hasFocus()); });
+    WithDialog([&] { QVERIFY(f->rate->BBtSchiessen->hasFocus()); });
     QVERIFY(dog->Take().isEmpty());
 }
 
@@ -275,18 +275,18 @@ void TestCurrency::waysOfClosing_data() {
 void TestCurrency::waysOfClosing() {
     QFETCH(Way, way);
     WithDialog([&] {
-        TWechselkurs& w = *f->wechsel;
+        TWechselkurs& w = *f->rate;
         way(w);
         // the modal loop hides the dialog once this event is handled
         QTRY_COMPARE(w.ModalResult(), mrCancel);
     });
-    QVERIFY(f->spar->isEnabled());
-    QVERIFY(f->spar->isVisible());
+    QVERIFY(f->savings->isEnabled());
+    QVERIFY(f->savings->isVisible());
 }
 
 void TestCurrency::escAndEnterLeaveDialogOpen() {
     WithDialog([&] {
-        TWechselkurs& w = *f->wechsel;
+        TWechselkurs& w = *f->rate;
         // The modal loop hides the dialog only once it has ended, so visibility proves nothing
         // here: the result and the absence of an end request do.
         QTest::keyClick(w.EdEingabeWechselkurs, Qt::Key_Escape);
@@ -302,14 +302,14 @@ void TestCurrency::escAndEnterLeaveDialogOpen() {
 
 void TestCurrency::reopeningKeepsTextWithoutMessage() {
     WithDialog([&] {
-        f->wechsel->EdEingabeWechselkurs->selectAll();
-        QTest::keyClicks(f->wechsel->EdEingabeWechselkurs, "x");
+        f->rate->EdEingabeWechselkurs->selectAll();
+        QTest::keyClicks(f->rate->EdEingabeWechselkurs, "x");
     });
     QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!"}));
-    const QPoint pos = f->wechsel->pos();
+    const QPoint pos = f->rate->pos();
     WithDialog([&] {
-        QCOMPARE(f->wechsel->EdEingabeWechselkurs->Text(), QStringLiteral("x"));
-        QCOMPARE(f->wechsel->pos(), pos);
+        QCOMPARE(f->rate->EdEingabeWechselkurs->Text(), QStringLiteral("x"));
+        QCOMPARE(f->rate->pos(), pos);
     });
     QVERIFY(dog->Take().isEmpty());
 }
@@ -362,7 +362,7 @@ void TestCurrency::currencyOrder() {
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, after);
     QFETCH(QString, caption);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     if (computing != 1) {
         QTest::mouseClick(s.RGBerechnung->Item(computing), Qt::LeftButton, {}, QPoint(5, 11));
         QCOMPARE(s.RGBerechnung->ItemIndex(), computing);
@@ -371,7 +371,7 @@ void TestCurrency::currencyOrder() {
         SelectCurrency(1); // with the initial texts: no box
     QVERIFY(dog->Take().isEmpty());
     PutTexts(s, before);
-    PutText(f->wechsel->EdEingabeWechselkurs, rate);
+    PutText(f->rate->EdEingabeWechselkurs, rate);
     SelectCurrency(currency);
     QCOMPARE(dog->Take(), boxes);
     QCOMPARE(Texts(s), after);
@@ -394,13 +394,13 @@ void TestCurrency::rateChangeReadsOnlyTheRate_data() {
 void TestCurrency::rateChangeReadsOnlyTheRate() {
     QFETCH(QString, rate);
     QFETCH(QStringList, boxes);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     const QStringList texts{"aa", "1E39", "ee"};
     PutTexts(s, texts);
-    f->wechsel->EdEingabeWechselkurs->SetText(rate);
+    f->rate->EdEingabeWechselkurs->SetText(rate);
     QCOMPARE(dog->Take(), boxes);
     QCOMPARE(Texts(s), texts);
-    QCOMPARE(f->wechsel->EdEingabeWechselkurs->Text(), rate);
+    QCOMPARE(f->rate->EdEingabeWechselkurs->Text(), rate);
 }
 
 QTEST_MAIN(TestCurrency)

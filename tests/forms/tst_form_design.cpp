@@ -6,10 +6,10 @@
 // Each row also checks the table's own entry, so the table and the form built from it are
 // checked apart.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
-#include "forms/spar/sparbuch_layout.h"
-#include "forms/wechsel/wechselkurs_layout.h"
+#include "design/rate_layout.h"
+#include "design/savings_layout.h"
 
 #include <memory>
 
@@ -235,8 +235,8 @@ private:
 
 TForm* TestFormDesign::Form(const QString& name) const {
     if (name == QLatin1String("Sparbuch"))
-        return f->spar.get();
-    return f->wechsel.get();
+        return f->savings.get();
+    return f->rate.get();
 }
 
 void TestFormDesign::controlsAsDesigned_data() {
@@ -281,8 +281,8 @@ void TestFormDesign::controlsAsDesigned() {
 
     // The table's entry.
     const ControlDesign* entry = form == QLatin1String("Sparbuch")
-                                     ? Entry(SparbuchLayout::kControls, name)
-                                     : Entry(WechselkursLayout::kControls, name);
+                                     ? Entry(SavingsDesign::kControls, name)
+                                     : Entry(RateDesign::kControls, name);
     QVERIFY(entry);
     QCOMPARE(QString::fromLatin1(ClassOf(entry->kind)), className);
     QCOMPARE(QString::fromLatin1(entry->parent), parent);
@@ -299,8 +299,8 @@ void TestFormDesign::controlsAsDesigned() {
 void TestFormDesign::controlsMadeInDesignedOrder_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QStringList>("table");
-    QTest::newRow("Sparbuch") << "Sparbuch" << NamesOf(SparbuchLayout::kControls);
-    QTest::newRow("Wechselkurs") << "Wechselkurs" << NamesOf(WechselkursLayout::kControls);
+    QTest::newRow("Sparbuch") << "Sparbuch" << NamesOf(SavingsDesign::kControls);
+    QTest::newRow("Wechselkurs") << "Wechselkurs" << NamesOf(RateDesign::kControls);
 }
 
 void TestFormDesign::controlsMadeInDesignedOrder() {
@@ -319,7 +319,7 @@ void TestFormDesign::tabCycleAsDesigned_data() {
     QTest::addColumn<QStringList>("table");
     QTest::addColumn<QStringList>("cycle");
     QTest::newRow("Sparbuch: the group's fields and box, then the buttons and radio items")
-        << "Sparbuch" << NamesOf(SparbuchLayout::kTabOrder)
+        << "Sparbuch" << NamesOf(SavingsDesign::kTabOrder)
         << QStringList{"EdAnfangskapital",
                        "EdZinssatz",
                        "SEdLaufzeit",
@@ -332,7 +332,7 @@ void TestFormDesign::tabCycleAsDesigned_data() {
                        "RGWaehrung/Euro",
                        "BtWechselkurs"};
     QTest::newRow("Wechselkurs: the rate, then the close button")
-        << "Wechselkurs" << NamesOf(WechselkursLayout::kTabOrder)
+        << "Wechselkurs" << NamesOf(RateDesign::kTabOrder)
         << QStringList{"EdEingabeWechselkurs", "BBtSchiessen"};
 }
 
@@ -376,7 +376,7 @@ void TestFormDesign::windowsAsDesigned() {
     QFETCH(QSize, outerSize);
     QFETCH(QSize, clientSize);
     const WindowDesign& table =
-        name == QLatin1String("Sparbuch") ? SparbuchLayout::kWindow : WechselkursLayout::kWindow;
+        name == QLatin1String("Sparbuch") ? SavingsDesign::kWindow : RateDesign::kWindow;
     QCOMPARE(QString::fromLatin1(table.name), name);
     QCOMPARE(QString::fromUtf8(table.caption), caption);
     QCOMPARE(table.position, position);

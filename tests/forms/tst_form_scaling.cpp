@@ -4,9 +4,9 @@
 // CTest runs this file once per scale factor and screen (see CMakeLists.txt); the screen comes
 // from the offscreen platform's configuration file, the factor from the environment.
 
-#include "forms/spar/sparbuch_layout.h"
-#include "forms/wechsel/wechselkurs_layout.h"
-#include "support/form_test.h"
+#include "design/rate_layout.h"
+#include "design/savings_layout.h"
+#include "support/program/form_test.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -47,30 +47,31 @@ void TestFormScaling::designedGeometryKept_data() {
     // The names of the screens in the offscreen configuration files.
     const char* big = "Screen1600x1200";
     const char* small = "Screen1024x768";
-    const QSize spar = SparbuchLayout::kClientSize;
-    const QSize wechsel = WechselkursLayout::kClientSize;
-    const QPoint sparAt = SparbuchLayout::kFormPos;
-    const QPoint wechselAt = WechselkursLayout::kFormPos;
-    const QSize sparOuter = SparbuchLayout::kFormSize;
+    const QSize savings = SavingsDesign::kClientSize;
+    const QSize rate = RateDesign::kClientSize;
+    const QPoint savingsAt = SavingsDesign::kFormPos;
+    const QPoint rateAt = RateDesign::kFormPos;
+    const QSize savingsOuter = SavingsDesign::kFormSize;
     // 1600x1200 at 200 % is 800x600 logical: the savings form's outer width reaches past the
     // right edge from its designed left, so it moves left until it ends there.
-    const QPoint sparAtRightEdge(800 - sparOuter.width(), sparAt.y());
+    const QPoint savingsAtRightEdge(800 - savingsOuter.width(), savingsAt.y());
     // 1024x768 at 200 % is 512x384 logical: narrower than the savings form, which keeps its
     // left edge on the screen and moves up until it ends at the bottom edge.
-    const QPoint sparInCorner(0, 384 - sparOuter.height());
+    const QPoint savingsInCorner(0, 384 - savingsOuter.height());
     const Row rows[] = {
-        {"1600x1200 at 100 %: Sparbuch stays", 1.0, big, "Sparbuch", spar, sparAt},
-        {"1600x1200 at 100 %: Wechselkurs stays", 1.0, big, "Wechselkurs", wechsel, wechselAt},
-        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", spar, sparAt},
-        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", wechsel, wechselAt},
-        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", spar, sparAt},
-        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", wechsel, wechselAt},
+        {"1600x1200 at 100 %: Sparbuch stays", 1.0, big, "Sparbuch", savings, savingsAt},
+        {"1600x1200 at 100 %: Wechselkurs stays", 1.0, big, "Wechselkurs", rate, rateAt},
+        {"1600x1200 at 125 % (1280x960): Sparbuch stays", 1.25, big, "Sparbuch", savings,
+         savingsAt},
+        {"1600x1200 at 125 %: Wechselkurs stays", 1.25, big, "Wechselkurs", rate, rateAt},
+        {"1600x1200 at 150 % (1066x800): Sparbuch stays", 1.5, big, "Sparbuch", savings, savingsAt},
+        {"1600x1200 at 150 %: Wechselkurs stays", 1.5, big, "Wechselkurs", rate, rateAt},
         {"1600x1200 at 200 % (800x600): Sparbuch moves left to the right edge", 2.0, big,
-         "Sparbuch", spar, sparAtRightEdge},
-        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", wechsel, wechselAt},
+         "Sparbuch", savings, savingsAtRightEdge},
+        {"1600x1200 at 200 %: Wechselkurs stays", 2.0, big, "Wechselkurs", rate, rateAt},
         {"1024x768 at 200 % (512x384): Sparbuch wider than the screen -> left edge, bottom edge",
-         2.0, small, "Sparbuch", spar, sparInCorner},
-        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", wechsel, wechselAt},
+         2.0, small, "Sparbuch", savings, savingsInCorner},
+        {"1024x768 at 200 %: Wechselkurs stays", 2.0, small, "Wechselkurs", rate, rateAt},
     };
     const QString screen = QGuiApplication::primaryScreen()->name();
     int matching = 0;
@@ -95,8 +96,8 @@ void TestFormScaling::designedGeometryKept() {
     QFETCH(QPoint, position);
     if (form.isEmpty())
         QFAIL("the table has no row for this screen and scale factor");
-    TForm* window = form == QLatin1String("Sparbuch") ? static_cast<TForm*>(f->spar.get())
-                                                      : static_cast<TForm*>(f->wechsel.get());
+    TForm* window = form == QLatin1String("Sparbuch") ? static_cast<TForm*>(f->savings.get())
+                                                      : static_cast<TForm*>(f->rate.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->size(), client);
@@ -106,7 +107,7 @@ void TestFormScaling::designedGeometryKept() {
     // Drawn at the device resolution: crisp text and glyphs, not a magnified bitmap.
     QCOMPARE(window->windowHandle()->devicePixelRatio(), factor);
     QCOMPARE(window->font().pixelSize(), 11);
-    if (window != f->spar.get())
+    if (window != f->savings.get())
         window->hide();
 }
 

@@ -4,8 +4,8 @@
 // press. Presses and releases go through the savings form's window, as the window system
 // delivers them, so a release while a box is open is lost as it is for a user.
 
-#include "support/form_test.h"
 #include "support/manual_repeat_clock.h"
+#include "support/program/form_test.h"
 
 class TestHeldArrow : public FormTest {
     Q_OBJECT
@@ -29,7 +29,7 @@ private:
 
 void TestHeldArrow::FormsMade() {
     clock = std::make_unique<ManualRepeatClock>();
-    f->spar->SEdLaufzeit->SetRepeatClock(clock.get());
+    f->savings->SEdLaufzeit->SetRepeatClock(clock.get());
 }
 
 void TestHeldArrow::FormsDropped() {
@@ -38,16 +38,16 @@ void TestHeldArrow::FormsDropped() {
 
 QPoint TestHeldArrow::ArrowInWindow(bool up) const {
     QAbstractButton* arrow =
-        up ? f->spar->SEdLaufzeit->UpButton() : f->spar->SEdLaufzeit->DownButton();
-    return arrow->mapTo(f->spar.get(), arrow->rect().center());
+        up ? f->savings->SEdLaufzeit->UpButton() : f->savings->SEdLaufzeit->DownButton();
+    return arrow->mapTo(f->savings.get(), arrow->rect().center());
 }
 
 void TestHeldArrow::Press(bool up) {
-    QTest::mousePress(f->spar->windowHandle(), Qt::LeftButton, {}, ArrowInWindow(up));
+    QTest::mousePress(f->savings->windowHandle(), Qt::LeftButton, {}, ArrowInWindow(up));
 }
 
 void TestHeldArrow::Release(bool up) {
-    QTest::mouseRelease(f->spar->windowHandle(), Qt::LeftButton, {}, ArrowInWindow(up));
+    QTest::mouseRelease(f->savings->windowHandle(), Qt::LeftButton, {}, ArrowInWindow(up));
 }
 
 void TestHeldArrow::boxWhileHeldShowsOnceAndStops_data() {
@@ -73,7 +73,7 @@ void TestHeldArrow::boxWhileHeldShowsOnceAndStops() {
     QFETCH(bool, compound);
     QFETCH(QString, box);
     QFETCH(bool, releaseWhileOpen);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     if (compound)
         s.CBoxZinseszins->click();
     s.EdAnfangskapital->SetText(capital);
@@ -112,7 +112,7 @@ void TestHeldArrow::rateDialogByKeyboardWhileHeldStops_data() {
 void TestHeldArrow::rateDialogByKeyboardWhileHeldStops() {
     QFETCH(bool, up);
     QFETCH(QString, after);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::keyClicks(s.EdAnfangskapital, "1000");
     s.SEdLaufzeit->SetText(QStringLiteral("10"));
     QAbstractButton* arrow = up ? s.SEdLaufzeit->UpButton() : s.SEdLaufzeit->DownButton();
@@ -127,7 +127,7 @@ void TestHeldArrow::rateDialogByKeyboardWhileHeldStops() {
     QString termWhileOpen;
     // Answers the dialog from inside its modal loop.
     dog->Expect([&](QWidget* window) {
-        QCOMPARE(window, static_cast<QWidget*>(f->wechsel.get()));
+        QCOMPARE(window, static_cast<QWidget*>(f->rate.get()));
         shown = true;
         downWhileOpen = arrow->isDown();
         clock->Advance(3000);
@@ -137,7 +137,7 @@ void TestHeldArrow::rateDialogByKeyboardWhileHeldStops() {
     QTest::keyClick(s.windowHandle(), Qt::Key_W, Qt::AltModifier);
     QVERIFY(shown);
     QVERIFY2(dog->Unexpected().isEmpty(), qPrintable(dog->Unexpected().join(';')));
-    QVERIFY(!f->wechsel->isVisible());
+    QVERIFY(!f->rate->isVisible());
     QCOMPARE(termWhileOpen, after);
     QVERIFY(!downWhileOpen);
     QVERIFY(!clock->Pending());

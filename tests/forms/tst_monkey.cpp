@@ -39,13 +39,13 @@
 #include <vector>
 
 #include "calc/amount_text.h"
-#include "controls/mouse_capture.h"
+#include "controls/input/mouse_capture.h"
 #include "forms/message_form.h"
 #include "forms/text_bytes.h"
 #include "monkey_events.h"
 #include "support/heap_in_use.h"
 #include "support/manual_repeat_clock.h"
-#include "support/program_forms.h"
+#include "support/program/forms.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ protected:
             auto* window = static_cast<QWidget*>(watched);
             if (window->isWindow() && window->windowModality() == Qt::ApplicationModal) {
                 const QPointer<QWidget> guarded(window);
-                if (window == forms_->wechsel.get()) {
+                if (window == forms_->rate.get()) {
                     ++dialogOpenings;
                     QMetaObject::invokeMethod(
                         this, [this, guarded] { Pump(guarded); }, Qt::QueuedConnection);
@@ -187,7 +187,7 @@ private:
         QGuiApplication::clipboard()->clear();
         repeatClock_ = std::make_unique<ManualRepeatClock>();
         forms_ = std::make_unique<Forms>();
-        forms_->spar->SEdLaufzeit->SetRepeatClock(repeatClock_.get());
+        forms_->savings->SEdLaufzeit->SetRepeatClock(repeatClock_.get());
         if (!forms_->Active())
             return Fail(QStringLiteral("start"),
                         QStringLiteral("the savings form never became active"));
@@ -219,7 +219,7 @@ private:
     };
 
     State Snapshot() const {
-        const TSparbuch& s = *forms_->spar;
+        const TSparbuch& s = *forms_->savings;
         const bool endComputed = !s.EdEndkapital->Enabled();
         const int currency = s.RGWaehrung->ItemIndex();
         const QString labels = s.LbDM1->Caption();
@@ -242,14 +242,14 @@ private:
     }
 
     bool DialogOpen() const {
-        return forms_->wechsel->IsShownModal() && forms_->wechsel->ModalResult() == mrNone;
+        return forms_->rate->IsShownModal() && forms_->rate->ModalResult() == mrNone;
     }
 
     // The form that takes the input now: the rate dialog while it shows, else the savings form.
     TForm* ActiveForm() const {
         if (DialogOpen())
-            return forms_->wechsel.get();
-        return forms_->spar.get();
+            return forms_->rate.get();
+        return forms_->savings.get();
     }
 
     // Runs events until the list ends, a rule breaks, or (inside the rate dialog's loop) the
@@ -273,7 +273,7 @@ private:
             ++countPerKind[e.kind];
         }
         if (inside && dialog && DialogOpen())
-            forms_->wechsel->Close();
+            forms_->rate->Close();
     }
 
     void Note(const QString& what) {
@@ -285,14 +285,14 @@ private:
     QWidget* Focused() const { return ActiveForm()->focusWidget(); }
 
     bool ClosesMainForm(QChar c, Qt::KeyboardModifiers modifiers, Qt::Key key) const {
-        if (ActiveForm() != forms_->spar.get())
+        if (ActiveForm() != forms_->savings.get())
             return false;
         QWidget* focus = Focused();
         const bool takesText = qobject_cast<QLineEdit*>(focus) != nullptr;
         if (c.toLower() == QLatin1Char('s') && ((modifiers & Qt::AltModifier) || !takesText))
             return true;
         const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-        return presses && focus == forms_->spar->BBtSchliessen;
+        return presses && focus == forms_->savings->BBtSchliessen;
     }
 
     void Activate(TForm* form) {
@@ -315,7 +315,7 @@ private:
         TForm* form = ActiveForm();
         Activate(form);
         QWindow* window = form->windowHandle();
-        const bool onSavings = form == forms_->spar.get();
+        const bool onSavings = form == forms_->savings.get();
         answerSeed_ = e.b;
         boxInEvent_ = 0;
         termAtFirstBox_.reset();
@@ -457,11 +457,11 @@ private:
 
     QList<QWidget*> Targets(bool onSavings) const {
         if (!onSavings) {
-            TWechselkurs& w = *forms_->wechsel;
+            TWechselkurs& w = *forms_->rate;
             return {w.EdEingabeWechselkurs, w.EdEingabeWechselkurs, w.BBtSchiessen, w.LbDM,
                     w.LbEuro};
         }
-        TSparbuch& s = *forms_->spar;
+        TSparbuch& s = *forms_->savings;
         return {s.EdAnfangskapital,
                 s.EdZinssatz,
                 s.SEdLaufzeit,
@@ -492,7 +492,7 @@ private:
     }
 
     void Hold(const MonkeyEvent& e) {
-        TSparbuch& s = *forms_->spar;
+        TSparbuch& s = *forms_->savings;
         const bool up = e.a % 2 == 0;
         const MonkeyHold hold = DecodeHold(e.b);
         QAbstractButton* arrow = up ? s.SEdLaufzeit->UpButton() : s.SEdLaufzeit->DownButton();
@@ -536,10 +536,11 @@ private:
         ++boxesAnswered;
         ++boxInEvent_;
         if (holding_ && !termAtFirstBox_)
-            termAtFirstBox_ = forms_->spar->SEdLaufzeit->Text();
+            termAtFirstBox_ = forms_->savings->SEdLaufzeit->Text();
         if (holding_ && releaseInBox_) {
             // The savings form is blocked: the window system drops this release.
-            QTest::mouseRelease(forms_->spar->windowHandle(), Qt::LeftButton, {}, *releaseInBox_);
+            QTest::mouseRelease(forms_->savings->windowHandle(), Qt::LeftButton, {},
+                                *releaseInBox_);
             holding_ = false;
             releaseInBox_.reset();
         }
@@ -599,11 +600,11 @@ private:
     }
 
     void Check(const MonkeyEvent& e) {
-        TSparbuch& s = *forms_->spar;
+        TSparbuch& s = *forms_->savings;
         if (g_escaped > 0)
             return (void)Fail(QStringLiteral("trap"), QStringLiteral("an exception reached Qt"));
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != forms_->wechsel.get())
+        if (modal && modal != forms_->rate.get())
             return (void)Fail(QStringLiteral("box answered"),
                               QStringLiteral("'%1' is still open").arg(modal->windowTitle()));
         if (s.EdAnfangskapital->Enabled() == s.EdEndkapital->Enabled())

@@ -1,7 +1,7 @@
 // The live recalculation and the compound-interest switch, driven through the real form with
 // keys, clicks and term steps; every box is answered and counted by the watchdog.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ private:
 
 // Steps the term with the Up and Down keys, as a user holding the arrow key would.
 void TestRecalculation::SetTerm(int years) {
-    TSpinEdit* term = f->spar->SEdLaufzeit;
+    TSpinEdit* term = f->savings->SEdLaufzeit;
     term->setFocus(Qt::TabFocusReason);
     while (term->Value() < years)
         QTest::keyClick(term, Qt::Key_Up);
@@ -79,21 +79,21 @@ void TestRecalculation::SetTerm(int years) {
 }
 
 void TestRecalculation::SelectDirection(int item) {
-    QAbstractButton* button = f->spar->RGBerechnung->Item(item);
+    QAbstractButton* button = f->savings->RGBerechnung->Item(item);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
-    QCOMPARE(f->spar->RGBerechnung->ItemIndex(), item);
+    QCOMPARE(f->savings->RGBerechnung->ItemIndex(), item);
 }
 
 void TestRecalculation::startsWithNothingComputed() {
-    QCOMPARE(f->spar->EdAnfangskapital->Text(), QStringLiteral("0,00"));
-    QCOMPARE(f->spar->EdZinssatz->Text(), QStringLiteral("0,00"));
-    QCOMPARE(f->spar->SEdLaufzeit->Text(), QStringLiteral("0"));
-    QCOMPARE(f->spar->EdEndkapital->Text(), QStringLiteral("0,00"));
+    QCOMPARE(f->savings->EdAnfangskapital->Text(), QStringLiteral("0,00"));
+    QCOMPARE(f->savings->EdZinssatz->Text(), QStringLiteral("0,00"));
+    QCOMPARE(f->savings->SEdLaufzeit->Text(), QStringLiteral("0"));
+    QCOMPARE(f->savings->EdEndkapital->Text(), QStringLiteral("0,00"));
     QVERIFY(dog->Take().isEmpty());
 }
 
 void TestRecalculation::typingKeyByKeyRecomputesTwicePerKey() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     int startRuns = 0, endRuns = 0;
     const TNotifyEvent handler = s.EdAnfangskapital->OnChange;
     s.EdAnfangskapital->OnChange = [&](QObject* sender) {
@@ -119,7 +119,7 @@ void TestRecalculation::typingKeyByKeyRecomputesTwicePerKey() {
 }
 
 void TestRecalculation::rateTermAndCompoundBox() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::keyClicks(s.EdAnfangskapital, "1000");
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
     QTest::keyClick(kFocused, Qt::Key_Tab);
@@ -140,7 +140,7 @@ void TestRecalculation::rateTermAndCompoundBox() {
 }
 
 void TestRecalculation::backwardDirection() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     SelectDirection(0);
     QVERIFY(s.EdEndkapital->Enabled());
     QVERIFY(!s.EdAnfangskapital->Enabled());
@@ -159,7 +159,7 @@ void TestRecalculation::backwardDirection() {
 }
 
 void TestRecalculation::clearingInputWithSimpleInterestShowsMessageTwice() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "5");
     SetTerm(10);
@@ -179,7 +179,7 @@ void TestRecalculation::clearingInputWithSimpleInterestShowsMessageTwice() {
 }
 
 void TestRecalculation::clearingInputWhenComputedFieldShowsZeroShowsMessageOnce() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "0");
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Backspace);
@@ -188,7 +188,7 @@ void TestRecalculation::clearingInputWhenComputedFieldShowsZeroShowsMessageOnce(
 }
 
 void TestRecalculation::clearingInputWithCompoundInterestShowsOneErrorBox() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "5");
     SetTerm(10);
@@ -217,7 +217,7 @@ void TestRecalculation::loneMinusAsRate() {
     QFETCH(bool, compound);
     QFETCH(QStringList, boxes);
     QFETCH(QString, endCapital);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     if (compound)
         QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
@@ -229,7 +229,7 @@ void TestRecalculation::loneMinusAsRate() {
 }
 
 void TestRecalculation::zeroSimpleFactorDividesByZero() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     SelectDirection(0);
     f->Type(s.EdEndkapital, "1000");
     SetTerm(10);
@@ -250,7 +250,7 @@ void TestRecalculation::zeroSimpleFactorDividesByZero() {
 }
 
 void TestRecalculation::compoundTermStepsToTheCentsLimit() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "10");
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
@@ -271,7 +271,7 @@ void TestRecalculation::amountBeyondSingleRangeOverflows_data() {
 
 void TestRecalculation::amountBeyondSingleRangeOverflows() {
     QFETCH(bool, compound);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     if (compound)
         QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     f->Type(s.EdAnfangskapital, "1E3");
@@ -297,7 +297,7 @@ void TestRecalculation::toggleWithRateAtOrBelowMinus100() {
     QFETCH(QString, rate);
     QFETCH(QString, box);
     QFETCH(QString, simple);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, rate);
     // the rate's first key, a lone "-", is not a number yet: two messages
@@ -316,7 +316,7 @@ void TestRecalculation::toggleWithRateAtOrBelowMinus100() {
 }
 
 void TestRecalculation::toggleWithTermZeroWritesCentsForm() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("0"));
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0,00"));
@@ -324,7 +324,7 @@ void TestRecalculation::toggleWithTermZeroWritesCentsForm() {
 }
 
 void TestRecalculation::toggleWithHalfTypedRateChangesNothing() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "-");
     QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
@@ -335,7 +335,7 @@ void TestRecalculation::toggleWithHalfTypedRateChangesNothing() {
 }
 
 void TestRecalculation::toggleWithInvalidComputedFieldChangesNothing() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     s.EdEndkapital->SetText(QStringLiteral("abc")); // the nested run puts "1000" back ...
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
@@ -351,7 +351,7 @@ void TestRecalculation::toggleWithInvalidComputedFieldChangesNothing() {
 }
 
 void TestRecalculation::focusAndInputAfterBox() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     f->Type(s.EdZinssatz, "-");
     QCOMPARE(dog->Take(), QStringList({"Sparbuch: '-' ist kein gültiger Gleitkommawert."}));
@@ -367,7 +367,7 @@ void TestRecalculation::pointSeparatorRejectsCommaTexts() {
     // After the locale's separator changed to "." the initial "0,00" texts no longer convert;
     // the fixture puts the separator back.
     Dezimaltrennzeichen = '.';
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::keyClick(s.EdAnfangskapital, '1');
     // the end capital's "0,00" fails first; the nested run then meets the rate's "0,00"
     QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
@@ -404,7 +404,7 @@ void TestRecalculation::termEnds() {
     QFETCH(QString, term);
     QFETCH(int, runs);
     QFETCH(QString, endCapital);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "1");
     s.SEdLaufzeit->SetValue(start);
@@ -488,7 +488,7 @@ void TestRecalculation::recalculationOrder() {
     QFETCH(QStringList, before);
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, after);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     if (computing != 1)
         SelectDirection(computing);
     if (compound)
@@ -538,7 +538,7 @@ void TestRecalculation::toggleOrder() {
     QFETCH(bool, tick);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, boxes);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     if (computing != 1)
         SelectDirection(computing);
     if (!tick)
@@ -561,7 +561,7 @@ void TestRecalculation::directionSwitchConvertsNothing_data() {
 void TestRecalculation::directionSwitchConvertsNothing() {
     QFETCH(int, from);
     QFETCH(int, to);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     if (from != 1)
         SelectDirection(from);
     const QStringList texts{"aa", "zz", "ee"};

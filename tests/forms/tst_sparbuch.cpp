@@ -1,8 +1,8 @@
 // The savings form as built: controls, texts, geometry, tab order, keys and the direction switch.
 
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
-#include "forms/spar/sparbuch_layout.h"
+#include "design/savings_layout.h"
 #include "support/end_request.h"
 
 namespace {
@@ -46,7 +46,7 @@ void TestSparbuch::controlsAsDesigned_data() {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<bool>("sizedByCaption");
     // The designed table itself: what is checked is that the form is built from it.
-    for (const ControlDesign* design : SparbuchLayout::kControls)
+    for (const ControlDesign* design : SavingsDesign::kControls)
         QTest::newRow(design->name)
             << QString::fromLatin1(design->name) << design->geometry
             << QString::fromLatin1(design->parent) << (design->kind == ControlKind::Label);
@@ -57,20 +57,21 @@ void TestSparbuch::controlsAsDesigned() {
     QFETCH(QRect, geometry);
     QFETCH(QString, parent);
     QFETCH(bool, sizedByCaption);
-    auto* control = f->spar->findChild<QWidget*>(name);
+    auto* control = f->savings->findChild<QWidget*>(name);
     QVERIFY(control);
     // A label keeps its corner and takes the size of its caption.
     if (sizedByCaption)
         QCOMPARE(control->pos(), geometry.topLeft());
     else
         QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->parentWidget() == f->spar->Client() ? QString()
-                                                          : control->parentWidget()->objectName(),
+    QCOMPARE(control->parentWidget() == f->savings->Client()
+                 ? QString()
+                 : control->parentWidget()->objectName(),
              parent);
 }
 
 void TestSparbuch::initialState() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QCOMPARE(s.windowTitle(), QStringLiteral("Sparbuch"));
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0,00"));
     QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("0,00"));
@@ -96,19 +97,19 @@ void TestSparbuch::initialState() {
     // first focus: the start capital with its text selected
     QVERIFY(s.EdAnfangskapital->hasFocus());
     QCOMPARE(s.EdAnfangskapital->selectedText(), QStringLiteral("0,00"));
-    QVERIFY(!f->wechsel->isVisible());
+    QVERIFY(!f->rate->isVisible());
     QVERIFY(dog->Take().isEmpty());
 }
 
 void TestSparbuch::accessibleNamesAreLabelCaptions() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QCOMPARE(s.EdAnfangskapital->accessibleName(), QStringLiteral("Anfangskapital"));
     QCOMPARE(s.EdZinssatz->accessibleName(), QStringLiteral("Zinssatz"));
     QCOMPARE(s.SEdLaufzeit->accessibleName(), QStringLiteral("Laufzeit"));
     QCOMPARE(s.EdEndkapital->accessibleName(), QStringLiteral("Endkapital"));
     QCOMPARE(s.SEdLaufzeit->UpButton()->accessibleName(), QStringLiteral("Aufwärts"));
     QCOMPARE(s.SEdLaufzeit->DownButton()->accessibleName(), QStringLiteral("Abwärts"));
-    QCOMPARE(f->wechsel->EdEingabeWechselkurs->accessibleName(), QStringLiteral("1 DM ="));
+    QCOMPARE(f->rate->EdEingabeWechselkurs->accessibleName(), QStringLiteral("1 DM ="));
 }
 
 QStringList TestSparbuch::Cycle(bool backwards, qsizetype steps) {
@@ -150,7 +151,7 @@ void TestSparbuch::tabCycle() {
     QFETCH(int, computing);
     QFETCH(QString, start);
     QFETCH(QStringList, forward);
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     QTest::mouseClick(s.RGBerechnung->Item(computing), Qt::LeftButton, {}, QPoint(5, 11));
     QCOMPARE(s.RGBerechnung->ItemIndex(), computing);
     auto* first = s.findChild<QWidget*>(start);
@@ -167,7 +168,7 @@ void TestSparbuch::tabCycle() {
 }
 
 void TestSparbuch::arrowKeysOnDirectionItemsSwitch() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     s.RGBerechnung->Item(1)->setFocus(Qt::TabFocusReason);
     int clicks = 0;
     const TNotifyEvent handler = s.RGBerechnung->OnClick;
@@ -189,7 +190,7 @@ void TestSparbuch::arrowKeysOnDirectionItemsSwitch() {
 }
 
 void TestSparbuch::directionClickKeepsTexts() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "1000");
     f->Type(s.EdZinssatz, "5");
     QCOMPARE(s.EdEndkapital->Text(), QStringLiteral("1000"));
@@ -209,7 +210,7 @@ void TestSparbuch::directionClickKeepsTexts() {
 }
 
 void TestSparbuch::clickOnSelectedItemFiresNothing() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     int clicks = 0;
     s.RGBerechnung->OnClick = [&](QObject*) { ++clicks; };
     QTest::mouseClick(s.RGBerechnung->Item(1), Qt::LeftButton, {}, QPoint(5, 11));
@@ -218,7 +219,7 @@ void TestSparbuch::clickOnSelectedItemFiresNothing() {
 }
 
 void TestSparbuch::enterAndEscDoNothingInEdits() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     // An end request of the main form would take effect only in some later event loop: it is
     // looked for right after each key, so that this test fails where it is made.
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Return);
@@ -226,13 +227,13 @@ void TestSparbuch::enterAndEscDoNothingInEdits() {
     QTest::keyClick(s.EdAnfangskapital, Qt::Key_Escape);
     QVERIFY(!EndRequestedWithin());
     QVERIFY(s.isVisible());
-    QVERIFY(!f->wechsel->isVisible());
+    QVERIFY(!f->rate->isVisible());
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("0,00"));
     QVERIFY(dog->Take().isEmpty());
 }
 
 void TestSparbuch::termFieldStepsAndRefusesTyping() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     s.SEdLaufzeit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(s.SEdLaufzeit, Qt::Key_Down);
     QCOMPARE(s.SEdLaufzeit->Text(), QStringLiteral("0"));
@@ -247,10 +248,10 @@ void TestSparbuch::termFieldStepsAndRefusesTyping() {
 }
 
 void TestSparbuch::acceleratorLetterAloneOnlyOnNonTypingControls() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     f->Type(s.EdAnfangskapital, "w");
     QCOMPARE(s.EdAnfangskapital->Text(), QStringLiteral("w"));
-    QVERIFY(!f->wechsel->isVisible());
+    QVERIFY(!f->rate->isVisible());
     QCOMPARE(dog->Take(), QStringList({"Fehler: Ungültiger Wert!", "Fehler: Ungültiger Wert!"}));
     QVERIFY(QTest::qWaitForWindowActive(&s));
 
@@ -258,18 +259,17 @@ void TestSparbuch::acceleratorLetterAloneOnlyOnNonTypingControls() {
     s.CBoxZinseszins->setFocus(Qt::TabFocusReason);
     bool opened = false;
     dog->Expect([&](QWidget* window) {
-        opened =
-            window == f->wechsel.get() && QApplication::activeModalWidget() == f->wechsel.get();
-        f->wechsel->Close();
+        opened = window == f->rate.get() && QApplication::activeModalWidget() == f->rate.get();
+        f->rate->Close();
     });
     QTest::keyClick(kFocused, Qt::Key_W);
     QVERIFY(opened);
-    QVERIFY(!f->wechsel->isVisible());
+    QVERIFY(!f->rate->isVisible());
     QTRY_VERIFY(s.CBoxZinseszins->hasFocus());
 }
 
 void TestSparbuch::currencyLabelsGrowWithCaption() {
-    TSparbuch& s = *f->spar;
+    TSparbuch& s = *f->savings;
     const int narrow = s.LbDM1->width();
     const int left = s.LbDM1->x();
     s.LbDM1->SetCaption(QStringLiteral("Euro"));

@@ -8,8 +8,7 @@ void GuardedTest::init() {
 }
 
 void GuardedTest::cleanup() {
-    watchdog_->Settle();
-    const QStringList problems = watchdog_->Problems();
+    const QStringList problems = watchdog_->Finish();
     watchdog_.reset();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    SPARBUCH_VERIFY_NO_PROBLEMS(problems);
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "controls/repeat_clock.h"
+#include "controls/input/repeat_clock.h"
 
 // Calls come at exactly the due time, in order; a call may start the next one, which is due
 // relative to its own time.

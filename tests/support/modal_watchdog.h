@@ -60,6 +60,14 @@ public:
 
     void Reset();
 
+    // The one way a test finishes with the watchdog: settles it (see Settle) and returns its
+    // Problems(), which the test then fails on (SPARBUCH_VERIFY_NO_UNEXPECTED_BOX, GuardedTest,
+    // FormTest).
+    QStringList Finish() {
+        Settle();
+        return Problems();
+    }
+
     // Runs the events queued so far and those arriving within a short moment, and waits until
     // no modal window is open, so that a box set off late (by a queued call or a zero timer) is
     // handled and counted in the test that set it off.
@@ -89,10 +97,13 @@ private:
     bool answerEveryBox_ = false;
 };
 
-// Settles the watchdog and fails the running test with its problems, if any.
-#define SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(watchdog)                                                \
+// Finishes the watchdog and fails the running test with its problems, if any.
+#define SPARBUCH_VERIFY_NO_UNEXPECTED_BOX(watchdog) SPARBUCH_VERIFY_NO_PROBLEMS((watchdog).Finish())
+
+// Fails the running test with the problems a finished watchdog gave, if any.
+#define SPARBUCH_VERIFY_NO_PROBLEMS(problems)                                                      \
     do {                                                                                           \
-        (watchdog).Settle();                                                                       \
-        QVERIFY2((watchdog).Problems().isEmpty(),                                                  \
-                 qPrintable((watchdog).Problems().join(QStringLiteral("; "))));                    \
+        const QStringList sparbuchProblems = (problems);                                           \
+        QVERIFY2(sparbuchProblems.isEmpty(),                                                       \
+                 qPrintable(sparbuchProblems.join(QStringLiteral("; "))));                         \
     } while (false)

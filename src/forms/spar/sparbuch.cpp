@@ -1,9 +1,9 @@
 #include "forms/spar/sparbuch.h"
 
-#include "forms/form_builder.h"
-#include "forms/spar/sparbuch_layout.h"
+#include "design/form_builder.h"
+#include "design/savings_layout.h"
 
-using namespace SparbuchLayout;
+using namespace SavingsDesign;
 
 TSparbuch* Sparbuch = nullptr;
 
@@ -19,24 +19,25 @@ TSparbuch::~TSparbuch() {
 }
 
 void TSparbuch::CreateControls() {
-    GBoxEingabe = MakeGroupBox(*this, kGBoxEingabe);
-    LbAnfangskapital = MakeLabel(*this, kLbAnfangskapital);
-    EdAnfangskapital = MakeEdit(*this, kEdAnfangskapital);
-    LbDM1 = MakeLabel(*this, kLbDM1);
-    LbZinssatz = MakeLabel(*this, kLbZinssatz);
-    EdZinssatz = MakeEdit(*this, kEdZinssatz);
-    LbProzent = MakeLabel(*this, kLbProzent);
-    LbLaufzeit = MakeLabel(*this, kLbLaufzeit);
-    SEdLaufzeit = MakeSpinEdit(*this, kSEdLaufzeit);
-    LbJahre = MakeLabel(*this, kLbJahre);
-    LbEndkaital = MakeLabel(*this, kLbEndkaital);
-    EdEndkapital = MakeEdit(*this, kEdEndkapital);
-    LbDM2 = MakeLabel(*this, kLbDM2);
-    CBoxZinseszins = MakeCheckBox(*this, kCBoxZinseszins);
-    RGBerechnung = MakeRadioGroup(*this, kRGBerechnung);
-    RGWaehrung = MakeRadioGroup(*this, kRGWaehrung);
-    BtWechselkurs = MakeButton(*this, kBtWechselkurs);
-    BBtSchliessen = MakeBitBtn(*this, kBBtSchliessen);
+    MakeControls(*this, kControls);
+    GBoxEingabe = MadeControl<TGroupBox>(*this, kGBoxEingabe);
+    LbAnfangskapital = MadeControl<TLabel>(*this, kLbAnfangskapital);
+    EdAnfangskapital = MadeControl<TEdit>(*this, kEdAnfangskapital);
+    LbDM1 = MadeControl<TLabel>(*this, kLbDM1);
+    LbZinssatz = MadeControl<TLabel>(*this, kLbZinssatz);
+    EdZinssatz = MadeControl<TEdit>(*this, kEdZinssatz);
+    LbProzent = MadeControl<TLabel>(*this, kLbProzent);
+    LbLaufzeit = MadeControl<TLabel>(*this, kLbLaufzeit);
+    SEdLaufzeit = MadeControl<TSpinEdit>(*this, kSEdLaufzeit);
+    LbJahre = MadeControl<TLabel>(*this, kLbJahre);
+    LbEndkaital = MadeControl<TLabel>(*this, kLbEndkaital);
+    EdEndkapital = MadeControl<TEdit>(*this, kEdEndkapital);
+    LbDM2 = MadeControl<TLabel>(*this, kLbDM2);
+    CBoxZinseszins = MadeControl<TCheckBox>(*this, kCBoxZinseszins);
+    RGBerechnung = MadeControl<TRadioGroup>(*this, kRGBerechnung);
+    RGWaehrung = MadeControl<TRadioGroup>(*this, kRGWaehrung);
+    BtWechselkurs = MadeControl<TButton>(*this, kBtWechselkurs);
+    BBtSchliessen = MadeControl<TBitBtn>(*this, kBBtSchliessen);
 
     // A screen reader names each field by its visible label.
     EdAnfangskapital->setAccessibleName(LbAnfangskapital->Caption());

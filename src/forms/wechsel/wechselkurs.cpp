@@ -1,15 +1,15 @@
 #include "forms/wechsel/wechselkurs.h"
 
+#include "design/form_builder.h"
+#include "design/rate_layout.h"
 #include "forms/field_value.h"
-#include "forms/form_builder.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/text_bytes.h"
-#include "forms/wechsel/wechselkurs_layout.h"
 
 #include "calc/amount_text.h"
 #include "calc/checked_steps.h"
 
-using namespace WechselkursLayout;
+using namespace RateDesign;
 
 TWechselkurs* Wechselkurs = nullptr;
 
@@ -17,10 +17,11 @@ TWechselkurs::TWechselkurs(QWidget* owner) : TForm(owner) {
     Wechselkurs = this;
     ApplyWindowDesign(*this, kWindow);
 
-    LbDM = MakeLabel(*this, kLbDM);
-    LbEuro = MakeLabel(*this, kLbEuro);
-    EdEingabeWechselkurs = MakeEdit(*this, kEdEingabeWechselkurs);
-    BBtSchiessen = MakeBitBtn(*this, kBBtSchiessen);
+    MakeControls(*this, kControls);
+    LbDM = MadeControl<TLabel>(*this, kLbDM);
+    LbEuro = MadeControl<TLabel>(*this, kLbEuro);
+    EdEingabeWechselkurs = MadeControl<TEdit>(*this, kEdEingabeWechselkurs);
+    BBtSchiessen = MadeControl<TBitBtn>(*this, kBBtSchiessen);
 
     EdEingabeWechselkurs->setAccessibleName(LbDM->Caption());
     LbDM->setBuddy(EdEingabeWechselkurs);

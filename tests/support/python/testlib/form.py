@@ -27,8 +27,8 @@ Contract:
   with the program's output noted.
 - `designed(name, table=LAYOUT_TABLE)`: a window figure of a form's design table (kFormPos,
   kFormSize, kClientSize) as a tuple of ints, read as text from the one table the form is built
-  from: LAYOUT_TABLE, the savings form's (src/forms/spar/sparbuch_layout.h), or
-  RATE_DIALOG_TABLE, the rate dialog's (src/forms/wechsel/wechselkurs_layout.h). A figure not on
+  from: LAYOUT_TABLE, the savings form's (src/design/savings_layout.h), or
+  RATE_DIALOG_TABLE, the rate dialog's (src/design/rate_layout.h). A figure not on
   one line as `constexpr QSize kClientSize{506, 276};`, given twice or missing fails with
   CheckFailed.
 - `enter_savings(form)`: the common start. With the start capital focused as after start-up,
@@ -47,8 +47,8 @@ TITLE = "Sparbuch"
 STEP_TIMEOUT = 15.0
 # The sources of the checkout this library belongs to: tests/support/python/testlib/../../../../src.
 _SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), *[os.pardir] * 4, "src")
-LAYOUT_TABLE = os.path.join(_SOURCES, "forms", "spar", "sparbuch_layout.h")
-RATE_DIALOG_TABLE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs_layout.h")
+LAYOUT_TABLE = os.path.join(_SOURCES, "design", "savings_layout.h")
+RATE_DIALOG_TABLE = os.path.join(_SOURCES, "design", "rate_layout.h")
 # A window figure of a design table, `constexpr QPoint kFormPos{450, 109};`, and what begins one:
 # a line that begins so but is not of that form would be misread, so it fails instead.
 _FIGURE = re.compile(r"\s*constexpr Q(?:Point|Size) (k\w+)\{(\d+, \d+)\};\s*$")

@@ -6,11 +6,12 @@
 //
 // A box is application-modal: no other window of the program takes keyboard or mouse input while
 // it is open, though all of them go on repainting. Like every window of the program but the main
-// form, it is transient for the main form's window (TForm::KeepWithMainForm), so a taskbar lists
-// no entry of its own for it. It opens with its whole frame centred on the
-// available area of its screen, and is never placed relative to another window. After it closes,
-// the window that was active is activated again and its focus widget gets the focus back with
-// Qt::ActiveWindowFocusReason, which leaves an edit's selection as it was (ModalReturn).
+// form, it is transient for the main form's window (KeepWithMainWindow,
+// controls/boxes/main_window.h), so a taskbar lists no entry of its own for it. It opens with its
+// whole frame centred on the available area of its screen, and is never placed relative to another
+// window. After it closes, the window that was active is activated again and its focus widget gets
+// the focus back with Qt::ActiveWindowFocusReason, which leaves an edit's selection as it was
+// (ModalReturn).
 
 #include <QDialog>
 #include <QMessageBox>
@@ -19,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "controls/modal_result.h"
+#include "controls/boxes/modal_result.h"
 
 class QCloseEvent;
 class QKeyEvent;

@@ -1,4 +1,4 @@
-#include "controls/repeat_clock.h"
+#include "controls/input/repeat_clock.h"
 
 TimerRepeatClock::TimerRepeatClock() {
     timer_.setSingleShot(true);

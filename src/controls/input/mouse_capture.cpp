@@ -1,4 +1,4 @@
-#include "controls/mouse_capture.h"
+#include "controls/input/mouse_capture.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "controls/editing_keys.h"
+#include "controls/input/editing_keys.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,11 +1,11 @@
 #pragma once
 // The exchange-rate dialog as designed: its window and every control, the one table the dialog is
 // built from and the tests check against. The window figures stay on one line each, as in
-// forms/spar/sparbuch_layout.h: the end-to-end tests read them as text.
+// design/savings_layout.h: the end-to-end tests read them as text.
 
-#include "forms/form_design.h"
+#include "design/form_design.h"
 
-namespace WechselkursLayout {
+namespace RateDesign {
 using namespace Design;
 
 // The window: the frame's corner and outer size as designed, and the client area that a classic
@@ -29,4 +29,4 @@ constexpr const ControlDesign* kControls[] = {&kLbDM, &kLbEuro, &kEdEingabeWechs
 
 constexpr const ControlDesign* kTabOrder[] = {&kEdEingabeWechselkurs, &kBBtSchiessen};
 
-} // namespace WechselkursLayout
+} // namespace RateDesign

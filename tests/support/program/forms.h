@@ -12,6 +12,7 @@
 #include "controls/dispatch.h"
 #include "forms/spar/sparbuch.h"
 #include "forms/wechsel/wechselkurs.h"
+#include "support/separator_guard.h"
 
 // Key events sent to no widget go to the focus widget, as a user's keys do.
 inline QWidget* const kFocused = nullptr;
@@ -20,21 +21,18 @@ inline QWidget* const kFocused = nullptr;
 // decimal comma in force; the separator before is back when they go.
 struct Forms {
     Forms() {
-        separator = Dezimaltrennzeichen;
-        Dezimaltrennzeichen = ',';
         SetApplicationTitle(QStringLiteral("Sparbuch"));
         SetFailureReporter(ReportFailure);
-        spar = std::make_unique<TSparbuch>();
-        wechsel = std::make_unique<TWechselkurs>(spar.get());
-        spar->show();
-        spar->activateWindow();
+        savings = std::make_unique<TSparbuch>();
+        rate = std::make_unique<TWechselkurs>(savings.get());
+        savings->show();
+        savings->activateWindow();
     }
     ~Forms() {
-        wechsel.reset();
-        spar.reset();
-        Dezimaltrennzeichen = separator;
+        rate.reset();
+        savings.reset();
     }
-    bool Active() { return QTest::qWaitForWindowActive(spar.get()); }
+    bool Active() { return QTest::qWaitForWindowActive(savings.get()); }
 
     // Replaces the whole text of an enabled field as the user would: select all, then type.
     void Type(TEdit* field, const QString& keys) {
@@ -43,7 +41,8 @@ struct Forms {
         QTest::keyClicks(field, keys);
     }
 
-    std::unique_ptr<TSparbuch> spar;
-    std::unique_ptr<TWechselkurs> wechsel;
-    char separator;
+    // Made first and gone last: the forms live with the decimal comma.
+    SeparatorGuard separator{','};
+    std::unique_ptr<TSparbuch> savings;
+    std::unique_ptr<TWechselkurs> rate;
 };

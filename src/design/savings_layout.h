@@ -5,9 +5,9 @@
 // window figures as text (tests/e2e/form.py), so each stays on one line of the form
 // `constexpr QType kName{numbers};`.
 
-#include "forms/form_design.h"
+#include "design/form_design.h"
 
-namespace SparbuchLayout {
+namespace SavingsDesign {
 using namespace Design;
 
 // The window: the frame's corner and outer size as designed, and the client area that a classic
@@ -71,4 +71,4 @@ constexpr const ControlDesign* kTabOrder[] = {
     &kBBtSchliessen,    &kRGBerechnung, &kRGWaehrung,  &kBtWechselkurs,
 };
 
-} // namespace SparbuchLayout
+} // namespace SavingsDesign

@@ -1,4 +1,4 @@
-#include "support/form_test.h"
+#include "support/program/form_test.h"
 
 std::unique_ptr<ModalWatchdog> BoxRecorder() {
     auto dog = std::make_unique<ModalWatchdog>();
@@ -15,10 +15,9 @@ void FormTest::init() {
 }
 
 void FormTest::cleanup() {
-    dog->Settle();
-    const QStringList problems = dog->Problems();
+    const QStringList problems = dog->Finish();
     dog.reset();
     f.reset();
     FormsDropped();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    SPARBUCH_VERIFY_NO_PROBLEMS(problems);
 }

@@ -1,4 +1,4 @@
-#include "controls/message_boxes.h"
+#include "controls/boxes/message_boxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "controls/modal_return.h"
-#include "controls/tform.h"
+#include "controls/boxes/main_window.h"
+#include "controls/boxes/modal_return.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int ShowModalBox(const std::function<std::unique_ptr<QDialog>(QScreen* screen)>&
     int result = 0;
     {
         const std::unique_ptr<QDialog> box = make(screen);
-        TForm::KeepWithMainForm(box.get());
+        KeepWithMainWindow(box.get());
         box->setWindowModality(Qt::ApplicationModal);
         box->setScreen(screen);
         result = box->exec();

@@ -1,5 +1,5 @@
 #pragma once
-// Makes a form's window and controls from its design table (forms/form_design.h): one typed maker
+// Makes a form's window and controls from its design table (design/form_design.h): one typed maker
 // per kind, each taking the control's entry. A control is made on the parent its entry names,
 // which must have been made before it; an entry of another kind than the maker's, a parent not
 // made yet or a Tab stop that names no control is a mistake in the table and throws
@@ -24,7 +24,7 @@
 #include "controls/tlabel.h"
 #include "controls/tradiogroup.h"
 #include "controls/tspinedit.h"
-#include "forms/form_design.h"
+#include "design/form_design.h"
 
 namespace FormBuilder {
 
@@ -119,7 +119,7 @@ inline TBitBtn* MakeBitBtn(TForm& form, const ControlDesign& design) {
     return new TBitBtn(parent, FormBuilder::NameOf(design), design.geometry);
 }
 
-// The maker of the entry's kind, for a form that is built from its table alone.
+// The maker of the entry's kind: what a form's table is built with (MakeControls).
 inline QWidget* MakeControl(TForm& form, const ControlDesign& design) {
     switch (design.kind) {
     case ControlKind::GroupBox:
@@ -140,6 +140,23 @@ inline QWidget* MakeControl(TForm& form, const ControlDesign& design) {
         return MakeBitBtn(form, design);
     }
     throw std::logic_error(std::string(design.name) + " has no kind");
+}
+
+// Makes every control of a form's table, in the table's order, each with the maker of its kind.
+template <std::size_t N> void MakeControls(TForm& form, const ControlDesign* const (&controls)[N]) {
+    for (const ControlDesign* design : controls)
+        MakeControl(form, *design);
+}
+
+// The control made for the entry, as the class of its kind; a control not made, or made as
+// another class, is a mistake in the table and throws std::logic_error.
+template <class Control> Control* MadeControl(const TForm& form, const ControlDesign& design) {
+    auto* control =
+        dynamic_cast<Control*>(form.Client()->findChild<QWidget*>(FormBuilder::NameOf(design)));
+    if (!control)
+        throw std::logic_error(std::string(design.name) + " is not made as a " +
+                               ClassOf(design.kind));
+    return control;
 }
 
 // The controls of the designed Tab cycle, for TForm::SetTabOrder (a radio group stands for its

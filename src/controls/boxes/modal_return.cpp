@@ -1,4 +1,4 @@
-#include "controls/modal_return.h"
+#include "controls/boxes/modal_return.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -1,6 +1,6 @@
 #pragma once
 // The base of the form tests. Before each test function: both forms as the program creates them
-// (f, support/program_forms.h), then the box recorder (dog), then a wait until the savings form
+// (f, support/program/forms.h), then the box recorder (dog), then a wait until the savings form
 // is active. After it: the recorder gives a late box its moment to show, the recorder and the
 // forms go, and the test fails on any box it did not take, an answer it queued that was never
 // used or a window left open.
@@ -14,7 +14,7 @@
 
 #include "support/box_recording.h"
 #include "support/modal_watchdog.h"
-#include "support/program_forms.h"
+#include "support/program/forms.h"
 
 // The watchdog of the form tests: every box is answered as a user would answer it (its default
 // button) and recorded as "<caption>: <text>", the invalid-value message as

@@ -2,8 +2,8 @@
 // A form's design as data: its window (name, caption, place and size) and each of its controls
 // (kind, name, parent, place and size, caption or text, and the settings the design gives it),
 // in the order the form makes them, with its Tab cycle. Every form keeps one such table
-// (forms/spar/sparbuch_layout.h, forms/wechsel/wechselkurs_layout.h), builds itself from it
-// (forms/form_builder.h), and the tests read it.
+// (design/savings_layout.h, design/rate_layout.h), builds itself from it
+// (design/form_builder.h), and the tests read it.
 //
 // Header only and constexpr, with nothing of the widgets: a test includes it without linking the
 // forms.

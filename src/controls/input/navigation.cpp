@@ -1,16 +1,46 @@
-#include "controls/navigation.h"
+#include "controls/input/navigation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
-#include "controls/tbutton.h"
-#include "controls/tform.h"
-#include "controls/tradiogroup.h"
+namespace {
+
+// The cycle a window was given, kept as a child of the window so that it goes with it.
+class HandedTabCycle : public QObject {
+public:
+    explicit HandedTabCycle(QWidget* window) : QObject(window) {
+        setObjectName(QLatin1String(kName));
+    }
+
+    static HandedTabCycle* Of(const QWidget* window) {
+        return window->findChild<HandedTabCycle*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    static constexpr char kName[] = "HandedTabCycle";
+
+    QList<QPointer<QWidget>> controls;
+};
+
+} // namespace
+
+void SetTabCycle(QWidget* window, const QList<QWidget*>& cycle) {
+    HandedTabCycle* handed = HandedTabCycle::Of(window);
+    if (!handed)
+        handed = new HandedTabCycle(window);
+    handed->controls.clear();
+    for (QWidget* control : cycle)
+        handed->controls.append(control);
+}
 
 QList<QWidget*> TabCycleOf(QWidget* window) {
-    if (const auto* form = qobject_cast<const TForm*>(window)) {
-        const QList<QWidget*> cycle = form->TabCycle();
+    if (const HandedTabCycle* handed = HandedTabCycle::Of(window)) {
+        QList<QWidget*> cycle;
+        for (const QPointer<QWidget>& control : handed->controls)
+            if (control)
+                cycle.append(control);
         if (!cycle.isEmpty())
             return cycle;
     }
@@ -20,6 +50,21 @@ QList<QWidget*> TabCycleOf(QWidget* window) {
     return chain;
 }
 
+bool MoveFocusInCycle(const QList<QWidget*>& cycle, bool next) {
+    const qsizetype count = cycle.size();
+    qsizetype at = cycle.indexOf(QApplication::focusWidget());
+    if (at < 0)
+        at = next ? count - 1 : 0;
+    for (qsizetype step = 1; step <= count; ++step) {
+        QWidget* candidate = cycle.at((at + (next ? step : count - step)) % count);
+        if (IsTabStop(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsTabStop(const QWidget* control) {
     return control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus);
 }
@@ -27,15 +72,8 @@ bool IsTabStop(const QWidget* control) {
 QWidget* FocusTargetOf(QWidget* control, const QList<QWidget*>& cycle) {
     if (!control->isVisible() || !control->isEnabled())
         return nullptr;
-    if (auto* group = qobject_cast<TRadioGroup*>(control)) {
-        if (QAbstractButton* selected = group->Item(group->ItemIndex());
-            selected && selected->isVisible() && selected->isEnabled())
-            return selected;
-        for (int i = 0; QAbstractButton* item = group->Item(i); ++i)
-            if (item->isVisible() && item->isEnabled())
-                return item;
-        return nullptr;
-    }
+    if (const auto* group = dynamic_cast<const FocusGroup*>(control))
+        return group->FocusItem();
     if (control->focusPolicy() != Qt::NoFocus)
         return control;
     for (QWidget* candidate : cycle)
@@ -82,14 +120,16 @@ QChar AcceleratorOf(const QString& caption) {
 
 bool PressAccelerator(QWidget* window, QChar key) {
     const QString wanted(key);
-    const QList<TButton*> buttons = window->findChildren<TButton*>();
-    for (TButton* button : buttons) {
-        if (!button->isVisible() || !button->isEnabled())
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const auto* target = dynamic_cast<const AcceleratorTarget*>(control);
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (!target || !button || !control->isVisible() || !control->isEnabled())
             continue;
         const QChar accelerator = AcceleratorOf(button->text());
         if (!accelerator.isNull() &&
             QString(accelerator).compare(wanted, Qt::CaseInsensitive) == 0) {
-            button->Press();
+            target->PressByAccelerator();
             return true;
         }
     }

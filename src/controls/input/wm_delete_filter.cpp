@@ -1,13 +1,13 @@
-#include "controls/wm_delete_filter.h"
+#include "controls/input/wm_delete_filter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "controls/tform.h"
+#include <utility>
 
 namespace {
 
@@ -24,8 +24,10 @@ std::uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-WmDeleteFilter::WmDeleteFilter(std::uint32_t wmProtocols, std::uint32_t wmDeleteWindow)
-    : wmProtocols_(wmProtocols), wmDeleteWindow_(wmDeleteWindow) {}
+WmDeleteFilter::WmDeleteFilter(std::uint32_t wmProtocols, std::uint32_t wmDeleteWindow,
+                               MainWindow mainWindow, CloseAction close)
+    : wmProtocols_(wmProtocols), wmDeleteWindow_(wmDeleteWindow),
+      mainWindow_(std::move(mainWindow)), close_(std::move(close)) {}
 
 bool WmDeleteFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || !message)
@@ -37,17 +39,18 @@ bool WmDeleteFilter::nativeEventFilter(const QByteArray& eventType, void* messag
     if (client->format != 32 || client->type != wmProtocols_ ||
         client->data.data32[0] != wmDeleteWindow_)
         return false;
-    TForm* const mainForm = TForm::MainForm();
+    QWidget* const mainForm = mainWindow_ ? mainWindow_() : nullptr;
     if (!mainForm || !mainForm->internalWinId() || client->window != mainForm->internalWinId())
         return false;
     QWidget* const modal = QApplication::activeModalWidget();
     if (!modal || modal == mainForm)
         return false; // not blocked: Qt delivers the close event itself
-    mainForm->Close();
+    if (close_)
+        close_();
     return true;
 }
 
-void WmDeleteFilter::InstallForMainForm() {
+void WmDeleteFilter::Install(MainWindow mainWindow, CloseAction close) {
     // Lives as long as the process: it must not go away while Qt may still call it.
     static WmDeleteFilter* installed = nullptr;
     if (installed || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -57,6 +60,7 @@ void WmDeleteFilter::InstallForMainForm() {
     if (!connection)
         return;
     installed = new WmDeleteFilter(InternAtom(connection, "WM_PROTOCOLS"),
-                                   InternAtom(connection, "WM_DELETE_WINDOW"));
+                                   InternAtom(connection, "WM_DELETE_WINDOW"),
+                                   std::move(mainWindow), std::move(close));
     QCoreApplication::instance()->installNativeEventFilter(installed);
 }

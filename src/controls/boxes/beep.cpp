@@ -1,4 +1,4 @@
-#include "controls/beep.h"
+#include "controls/boxes/beep.h"
 
 #include <QApplication>
 
