@@ -1,0 +1,372 @@
+"""Real headless Wayland compositors for the Wayland road, set up inside an end-to-end desktop
+(harness.Desktop, which gives the private D-Bus session bus and the AT-SPI bus).
+
+Contract:
+- `Session(desktop, kind, xwayland)` is a context manager that starts, in the desktop's private
+  directory, a headless sway (wlroots' headless backend, title bars drawn by the compositor)
+  and, for `kind == "weston"`, a weston nested in it as its only window (weston's wayland
+  backend: Qt draws the title bars, as under GNOME). sway refuses to run as root, so it runs
+  as the unprivileged user `nobody` (setpriv), in a runtime directory of its own; weston and
+  the program run as the caller. With `xwayland` the compositor the program talks to starts
+  XWayland and `Session.display` names it. The virtual keyboard (virtual_keyboard, built
+  beside the tests) joins sway's seat before any program starts, so every client meets a seat
+  with a keyboard from its first frame. Every process ends with the desktop.
+- `Session.start(argv)` starts a program on the compositor: natively through Qt's wayland
+  plugin (`QT_QPA_PLATFORM=wayland`), or with `xwayland` through the xcb plugin on XWayland;
+  the German locale and Qt's accessibility switched on, no DISPLAY natively and no
+  WAYLAND_DISPLAY through XWayland. Returns a `Program`.
+- `Session.key(*names)` and `Session.type_text(text)` type on the virtual keyboard ("Tab",
+  "alt+s", "super+Tab"); each returns once the compositor has handled the events.
+- `Session.toplevels()` lists the toplevel windows as the compositor knows them, each a
+  `Toplevel(key, title, parent, focused)`: natively from the protocol the compositor received
+  (xdg_toplevel.set_title, set_parent, destroy; WAYLAND_DEBUG=server), `parent` the key of the
+  parent toplevel; through XWayland from the X server (WM_TRANSIENT_FOR, the window manager's
+  _NET_ACTIVE_WINDOW where it keeps one). `focused` is sway's keyboard focus where sway
+  manages the window, else None.
+- `Session.focus_toplevel(title)` asks the compositor to activate the toplevel so titled, as a
+  click on it would: sway through its IPC (`swaymsg [title=...] focus`), weston through its
+  window switcher (Super+Tab) until that toplevel is the active one.
+- `Session.screenshot(path)` writes a PNG of the whole screen (grim on sway; weston's window
+  shows inside it).
+- `Program` offers what tests/e2e/form.py's Form needs of harness.Program: `window` (the key
+  of the main toplevel), `visible_windows()` ({key: title} of the program's toplevels),
+  `key`, `type_text`, `accessible()`, `output()`, `wait_exit(timeout)`; `wait_for_window(title)`
+  waits for the toplevel and returns its key.
+"""
+
+import collections
+import glob
+import os
+import re
+import select
+import shutil
+import subprocess
+
+import harness
+import x11
+
+WINDOW_TIMEOUT = harness.WINDOW_TIMEOUT
+SERVICE_TIMEOUT = harness.SERVICE_TIMEOUT
+SCREEN = (1280, 1024)
+UNPRIVILEGED = "65534"  # nobody and nogroup on Debian
+VIRTUAL_KEYBOARD = os.environ.get("SPARBUCH_VIRTUAL_KEYBOARD", "")
+
+Toplevel = collections.namedtuple("Toplevel", "key title parent focused")
+
+# sway draws title bars on every window; activation requests (xdg-activation, _NET_ACTIVE_WINDOW)
+# move the focus as GNOME and KDE Plasma do for the application that has it.
+_SWAY_CONFIG = """output HEADLESS-1 resolution {width}x{height}
+default_border normal
+default_floating_border normal
+focus_on_window_activation focus
+xwayland {xwayland}
+"""
+# The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels.
+_REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.(set_title|set_parent|destroy)"
+                      r"\((.*)\)\s*$")
+
+
+class Session:
+    def __init__(self, desktop, kind, xwayland):
+        if kind not in ("sway", "weston"):
+            raise ValueError(f"no compositor {kind!r}")
+        self.desktop = desktop
+        self.kind = kind
+        self.xwayland = xwayland
+        self.display = None
+        self._dir = os.path.join(desktop._dir, f"{kind}-session")
+        self._sway_dir = None
+        self._sway_socket = None
+        self._sway_ipc = None
+        self._protocol_log = None
+        self._socket = None
+        self._keyboard = None
+
+    # --- set-up ----------------------------------------------------------------------------
+
+    def __enter__(self):
+        if not VIRTUAL_KEYBOARD or not os.access(VIRTUAL_KEYBOARD, os.X_OK):
+            raise harness.HarnessError("SPARBUCH_VIRTUAL_KEYBOARD names no built "
+                                       f"virtual_keyboard: {VIRTUAL_KEYBOARD!r}")
+        os.makedirs(self._dir, mode=0o700)
+        self._start_sway(xwayland=self.xwayland and self.kind == "sway")
+        self._start_keyboard()
+        if self.kind == "weston":
+            self._start_weston()
+        else:
+            self._socket = self._sway_socket
+            self._protocol_log = self._sway.log_path
+        return self
+
+    def __exit__(self, *exc):
+        if self._keyboard and self._keyboard.poll() is None:
+            self._keyboard.stdin.close()
+        return False
+
+    def _start_sway(self, xwayland):
+        # sway's runtime directory must be its own; the desktop's directory is opened for
+        # traversal only, so nobody can reach it.
+        os.chmod(self.desktop._dir, 0o711)
+        self._sway_dir = os.path.join(self.desktop._dir, "sway-runtime")
+        os.mkdir(self._sway_dir, 0o700)
+        shutil.chown(self._sway_dir, int(UNPRIVILEGED), int(UNPRIVILEGED))
+        config = os.path.join(self._sway_dir, "config")
+        with open(config, "w") as f:
+            f.write(_SWAY_CONFIG.format(width=SCREEN[0], height=SCREEN[1],
+                                        xwayland="force" if xwayland else "disable"))
+            if xwayland:
+                # Commands of the configuration run once XWayland is ready. sway's XWayland
+                # takes clients of its own user only; the program and the tests run as root.
+                f.write(f"exec sh -c 'xhost +si:localuser:root && "
+                        f"echo \"$DISPLAY\" > {self._sway_dir}/display'\n")
+        env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "HOME": self._sway_dir,
+               "XDG_RUNTIME_DIR": self._sway_dir, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+               "WAYLAND_DEBUG": "server", "LC_ALL": "C.UTF-8"}
+        self._sway = self.desktop._spawn(
+            ["setpriv", f"--reuid={UNPRIVILEGED}", f"--regid={UNPRIVILEGED}", "--clear-groups",
+             "sway", "--config", config], "sway.log", env=env)
+
+        def ready():
+            if self._sway.poll() is not None:
+                raise harness.HarnessError("sway ended:\n" + harness._tail(self._sway.log_path))
+            sockets = glob.glob(os.path.join(self._sway_dir, "sway-ipc.*.sock"))
+            display = os.path.join(self._sway_dir, "display")
+            return sockets and os.path.exists(os.path.join(self._sway_dir, "wayland-1")) and \
+                (not xwayland or os.path.getsize(display) if os.path.exists(display) else
+                 not xwayland)
+
+        if not harness.wait_until(ready, SERVICE_TIMEOUT):
+            raise harness.HarnessError("sway did not come up:\n" +
+                                       harness._tail(self._sway.log_path))
+        self._sway_ipc = glob.glob(os.path.join(self._sway_dir, "sway-ipc.*.sock"))[0]
+        self._sway_socket = os.path.join(self._sway_dir, "wayland-1")
+        if xwayland:
+            with open(os.path.join(self._sway_dir, "display")) as f:
+                self.display = f.read().strip()
+
+    def _start_keyboard(self):
+        env = self.desktop.env({"WAYLAND_DISPLAY": self._sway_socket})
+        env.pop("DISPLAY", None)
+        self._keyboard_log = os.path.join(self._dir, "virtual-keyboard.log")
+        with open(self._keyboard_log, "wb") as log:
+            self._keyboard = subprocess.Popen(
+                [VIRTUAL_KEYBOARD], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                stderr=log, preexec_fn=harness._die_with_parent)
+        # Ended with the desktop's other processes.
+        self._keyboard.log_path = self._keyboard_log
+        self.desktop._processes.append(self._keyboard)
+        self._answer("the virtual keyboard", "ready")
+
+    def _start_weston(self):
+        env = self.desktop.env({"WAYLAND_DISPLAY": self._sway_socket,
+                                "XDG_RUNTIME_DIR": self._dir, "WAYLAND_DEBUG": "server"})
+        env.pop("DISPLAY", None)
+        argv = ["weston", "--backend=wayland-backend.so", "--use-pixman", "--socket=weston",
+                f"--width={SCREEN[0]}", f"--height={SCREEN[1] - 40}", "--idle-time=0"]
+        if self.xwayland:
+            argv.append("--xwayland")
+        self._weston = self.desktop._spawn(argv, "weston.log", env=env)
+        socket = os.path.join(self._dir, "weston")
+
+        def ready():
+            if self._weston.poll() is not None:
+                raise harness.HarnessError("weston ended:\n" +
+                                           harness._tail(self._weston.log_path))
+            # The desktop shell's panel is weston's first toplevel-like surface: once it has
+            # drawn, weston is ready for clients.
+            if not os.path.exists(socket) or \
+                    "weston_desktop_shell" not in _read(self._weston.log_path):
+                return None
+            if not self.xwayland:
+                return True
+            found = re.search(r"xserver listening on display (:\d+)",
+                              _read(self._weston.log_path))
+            return found and found.group(1)
+
+        found = harness.wait_until(ready, SERVICE_TIMEOUT)
+        if not found:
+            raise harness.HarnessError("weston did not come up:\n" +
+                                       harness._tail(self._weston.log_path))
+        if self.xwayland:
+            self.display = found
+        self._socket = socket
+        self._protocol_log = self._weston.log_path
+
+    # --- programs and input ------------------------------------------------------------------
+
+    def start(self, argv, extra_env=None, log_name="program.log"):
+        runtime = os.path.join(self._dir, "program-runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = self.desktop.env({"LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8",
+                                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+                                "XDG_RUNTIME_DIR": runtime})
+        env.pop("XAUTHORITY", None)
+        if self.xwayland:
+            env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb"})
+        else:
+            env.pop("DISPLAY", None)
+            env.update({"WAYLAND_DISPLAY": self._socket, "QT_QPA_PLATFORM": "wayland"})
+        env.update(extra_env or {})
+        return Program(self, self.desktop._spawn(list(argv), log_name, env=env))
+
+    def _answer(self, what, expected="ok"):
+        ready, _, _ = select.select([self._keyboard.stdout], [], [], SERVICE_TIMEOUT)
+        line = self._keyboard.stdout.readline().decode(errors="replace").strip() \
+            if ready else None
+        if line != expected:
+            raise harness.HarnessError(f"{what} answered {line!r}:\n" +
+                                       harness._tail(self._keyboard_log))
+
+    def _command(self, line):
+        self._keyboard.stdin.write((line + "\n").encode())
+        self._keyboard.stdin.flush()
+        self._answer(f"the virtual keyboard, asked {line!r},")
+
+    def key(self, *names):
+        self._command("key " + " ".join(names))
+
+    def type_text(self, text):
+        self._command("type " + text)
+
+    # --- state -------------------------------------------------------------------------------
+
+    def toplevels(self):
+        if self.xwayland:
+            return self._x_toplevels()
+        focused = self._sway_focus() if self.kind == "sway" else {}
+        shown = {}
+        with open(self._protocol_log, errors="replace") as log:
+            for line in log:
+                found = _REQUEST.match(line)
+                if not found:
+                    continue
+                key, request, argument = found.groups()
+                if request == "destroy":
+                    shown.pop(key, None)
+                    continue
+                entry = shown.setdefault(key, {"title": None, "parent": None})
+                if request == "set_title":
+                    entry["title"] = _string_argument(argument)
+                else:
+                    entry["parent"] = argument if argument.startswith("xdg_toplevel@") else None
+        return [Toplevel(_object_id(key), entry["title"], _object_id(entry["parent"]),
+                         focused.get(entry["title"]) if self.kind == "sway" else None)
+                for key, entry in shown.items()]
+
+    def _x_toplevels(self):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
+               "XAUTHORITY": self._xauthority()}
+        listed = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                                env=env, capture_output=True, text=True, timeout=SERVICE_TIMEOUT)
+        focused = self._sway_focus() if self.kind == "sway" else {}
+        result = []
+        with x11.Connection(self.display, self._xauthority()) as connection:
+            active = connection.property(connection.root, "_NET_ACTIVE_WINDOW")
+            for window in (int(w) for w in listed.stdout.split()):
+                title = connection.net_name(window)
+                if title is None:
+                    continue  # not a window of ours (XWayland's own, a frame)
+                focus = focused.get(title) if self.kind == "sway" else \
+                    (bool(active) and active[0] == window)
+                result.append(Toplevel(window, title, connection.transient_for(window), focus))
+        return result
+
+    def _xauthority(self):
+        # XWayland under both compositors takes every local client; Xlib wants a file anyway.
+        path = os.path.join(self._dir, "Xauthority")
+        if not os.path.exists(path):
+            open(path, "wb").close()
+        return path
+
+    def _swaymsg(self, *argv):
+        result = subprocess.run(["swaymsg", "--socket", self._sway_ipc, *argv],
+                                capture_output=True, text=True, timeout=SERVICE_TIMEOUT)
+        if result.returncode != 0:
+            raise harness.HarnessError(f"swaymsg {' '.join(argv)} failed: "
+                                       f"{result.stdout.strip()} {result.stderr.strip()}")
+        return result.stdout
+
+    def _sway_focus(self):
+        """{title: focused} of every window sway manages."""
+        import json
+        found = {}
+        pending = [json.loads(self._swaymsg("--raw", "-t", "get_tree"))]
+        while pending:
+            node = pending.pop()
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                found[node.get("name")] = bool(node.get("focused"))
+            pending.extend(node.get("nodes", []) + node.get("floating_nodes", []))
+        return found
+
+    def focus_toplevel(self, title):
+        if self.kind == "sway":
+            self._swaymsg(f'[title="^{re.escape(title)}$"]', "focus")
+        else:
+            self.key("super+Tab")
+
+    def screenshot(self, path):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+               "WAYLAND_DISPLAY": self._sway_socket, "XDG_RUNTIME_DIR": self._sway_dir}
+        subprocess.run(["grim", path], env=env, check=True, capture_output=True,
+                       timeout=SERVICE_TIMEOUT)
+
+
+class Program:
+    def __init__(self, session, process):
+        self.session = session
+        self.process = process
+        self.pid = process.pid
+        self.window = None
+
+    def output(self, lines=30):
+        return harness._tail(self.process.log_path, lines)
+
+    def visible_windows(self):
+        return {toplevel.key: toplevel.title for toplevel in self.session.toplevels()}
+
+    def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
+        def search():
+            if self.process.poll() is not None:
+                raise harness.HarnessError(
+                    f"the program ended with exit code {self.process.returncode} before "
+                    f"showing its window:\n{self.output()}")
+            keys = [key for key, shown in self.visible_windows().items() if shown == title]
+            return keys[0] if keys else None
+
+        window = harness.wait_until(search, timeout, interval=0.1)
+        if not window:
+            raise harness.HarnessError(f"no toplevel titled {title!r} within {timeout:g} s")
+        self.window = window
+        return window
+
+    def key(self, *names):
+        self.session.key(*names)
+
+    def type_text(self, text):
+        self.session.type_text(text)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def accessible(self, timeout=SERVICE_TIMEOUT):
+        import a11y
+        return a11y.application(self.session.desktop.a11y_bus_address, self.pid, timeout)
+
+
+def _read(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def _string_argument(text):
+    # WAYLAND_DEBUG prints a string argument in double quotes, without escaping.
+    return text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text
+
+
+def _object_id(name):
+    # "xdg_toplevel@24" -> 24: the object's number in the client's protocol, like an X id.
+    return int(name.rsplit("@", 1)[1]) if name else None

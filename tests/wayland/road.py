@@ -1,0 +1,153 @@
+"""What a window system decides about the program, checked on a real compositor with keys from
+a virtual keyboard and the state read through AT-SPI and from the compositor (compositor.py):
+
+1. Start-up: the savings form comes up as the program's one toplevel, without a parent (the
+   one entry a taskbar shows), and registers with AT-SPI.
+2. Typing and recalculation: start capital 1000, rate 5, term 10 give the end capital 1500
+   (tests/e2e/form.py's enter_savings).
+3. The rate dialog: Alt+W opens "Wechselkurs" with the main window as its parent, so the
+   toplevels without a parent are still the savings form alone.
+4. Modality: the compositor is asked to activate the savings form (sway's focus command, as a
+   click on it; weston's window switcher, Super+Tab), and the rate dialog is the active window
+   again, the savings form not active; "2" typed next lands in the dialog's field.
+5. Focus after the dialog: Alt+S closes it, and an Up typed the moment it is gone reaches the
+   term field (11 years, end capital 1550).
+6. A box and the focus after it: clearing the start capital shows "Fehler" twice; once the
+   second is answered and gone, "1000" typed at once is all there (end capital 1550 again).
+7. Alt+S ends the program with exit code 0 and nothing on standard error.
+
+The figures are worked by hand: 1000 * (1 + 0.05 * 10) = 1500, 1000 * (1 + 0.05 * 11) = 1550.
+"""
+
+from a11y import Atspi
+from form import Form, TITLE, enter_savings
+from report import expect, expect_equal
+
+RATE_DIALOG = "Wechselkurs"
+RATE_FIELD = "1 DM ="
+INVALID_VALUE = "Fehler"
+EXIT_TIMEOUT = 10.0
+
+
+class Context:
+    def __init__(self, session, executable):
+        self.session = session
+        self.executable = executable
+        self.program = None
+        self.form = None
+        self.dialog = None
+        self.seen = []
+
+
+def active(element):
+    """Whether the program shows the window of `element` as the active one."""
+    return element._has(Atspi.StateType.ACTIVE)
+
+
+def roots(session):
+    return sorted(toplevel.title for toplevel in session.toplevels() if toplevel.parent is None)
+
+
+def start_up(ctx):
+    ctx.program = ctx.session.start([ctx.executable])
+    ctx.program.wait_for_window(TITLE)
+    ctx.form = Form(ctx.program, ctx.program.accessible())
+    expect_equal([(t.title, t.parent) for t in ctx.session.toplevels()], [(TITLE, None)],
+                 "toplevels (title, parent)")
+
+
+def recalculation(ctx):
+    enter_savings(ctx.form)
+
+
+def rate_dialog(ctx):
+    form = ctx.form
+    form.program.key("alt+w")
+    ctx.dialog = form.wait_window(RATE_DIALOG)
+    ctx.seen.append(ctx.dialog)
+    parents = {t.key: t.parent for t in ctx.session.toplevels()}
+    expect_equal(parents.get(ctx.dialog), ctx.program.window, "parent of the rate dialog")
+    expect_equal(roots(ctx.session), [TITLE], "toplevels without a parent")
+    form.wait_focus(form.field(RATE_FIELD), "the dialog's rate field", expected=ctx.seen)
+
+
+def modality(ctx):
+    form = ctx.form
+    main = form.main_window()
+    dialog = form.field(RATE_FIELD).window()
+    ctx.session.focus_toplevel(TITLE)
+
+    def dialog_active():
+        focus = {t.key: t.focused for t in ctx.session.toplevels()}
+        return active(dialog) and not active(main) and \
+            focus.get(ctx.dialog) is not False and not focus.get(ctx.program.window)
+
+    form.wait(dialog_active, lambda: "the savings form took the activation from the dialog: "
+              f"main active {active(main)}, dialog active {active(dialog)}, compositor's focus "
+              f"{[(t.title, t.focused) for t in ctx.session.toplevels()]!r}", ctx.seen)
+    form.program.type_text("2")
+    form.wait_for(RATE_FIELD, "2", ctx.seen)
+
+
+def focus_after_dialog(ctx):
+    form = ctx.form
+    form.program.key("alt+s")
+    form.wait_closed(ctx.dialog, ctx.seen)
+    form.program.key("Up")
+    form.wait_for("Laufzeit", "11")
+    form.wait_for("Endkapital", "1550")
+
+
+def box_and_focus(ctx):
+    form = ctx.form
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Zinssatz"), "the rate field")
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Anfangskapital"), "the start capital")
+    form.program.key("ctrl+a", "BackSpace")
+    # The recalculation shows the message twice; the first is gone before the second shows.
+    first = None
+    for _ in range(2):
+        box = form.wait_window(INVALID_VALUE, ctx.seen)
+        ctx.seen.append(box)
+        expect(first not in form.windows(), "the first box is still shown")
+        form.wait_focus(form.control("push button", "Wiederholen"), "the box's button",
+                        ctx.seen)
+        form.program.key("Return")
+        first = box
+    form.wait_closed(box, ctx.seen)
+    form.program.type_text("1000")
+    form.wait_for("Anfangskapital", "1000")
+    form.wait_for("Endkapital", "1550")
+
+
+def closing(ctx):
+    ctx.form.program.key("alt+s")
+    expect_equal(ctx.program.wait_exit(EXIT_TIMEOUT), 0, "exit code")
+    expect_equal(ctx.program.output(), "", "standard error and output")
+
+
+STEPS = [
+    ("the savings form comes up as the one toplevel without a parent", start_up),
+    ("start capital 1000, rate 5, term 10 give the end capital 1500", recalculation),
+    ("Alt+W opens the rate dialog with the savings form as its parent", rate_dialog),
+    ("the savings form takes no activation while the dialog is open", modality),
+    ("Alt+S closes the dialog; an Up typed at once reaches the term", focus_after_dialog),
+    ("after the box 'Fehler' twice, 1000 typed at once is all there", box_and_focus),
+    ("Alt+S ends the program with exit code 0, nothing on standard error", closing),
+]
+
+
+def run(checks, session, executable):
+    ctx = Context(session, executable)
+    for name, step in STEPS:
+        with checks.check(f"{session.kind} {'XWayland' if session.xwayland else 'native'}: "
+                          f"{name}"):
+            step(ctx)
+        if checks.failed:
+            break
+    if checks.failed and ctx.program is not None:
+        checks.note(ctx.program.output())
+        if ctx.program.process.poll() is None:
+            ctx.program.process.kill()
+            ctx.program.wait_exit(EXIT_TIMEOUT)
