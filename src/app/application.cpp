@@ -19,6 +19,7 @@
 #include "app/title.h"
 #include "calc/amount_text.h"
 #include "controls/dispatch.h"
+#include "controls/modal_return.h"
 #include "texts/user_texts.h"
 #include "x87/fpu.h"
 
@@ -117,6 +118,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         QGuiApplication::setQuitOnLastWindowClosed(false);
         QCoreApplication::setQuitLockEnabled(false);
         AgreeToSessionEnd(app);
+        KeepActivationWithModal();
         SetFailureReporter(ReportFailure);
 
         for (const FormFactory& factory : forms) {

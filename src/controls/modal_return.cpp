@@ -1,6 +1,7 @@
 #include "controls/modal_return.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace {
@@ -24,4 +25,24 @@ void ModalReturn::Restore() {
         handle->requestActivate();
     if (focus_ && focus_->window() == window_ && window_->focusWidget() != focus_)
         focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+namespace {
+// Whether `window` is the modal window or stands on it (a transient of it, such as a box it
+// opened), so that Qt's modality lets it take input.
+bool OnModal(const QWindow* window, const QWindow* modal) {
+    for (const QWindow* step = window; step; step = step->transientParent()) {
+        if (step == modal)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void KeepActivationWithModal() {
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* focused) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (focused && modal && modal->isVisible() && !OnModal(focused, modal))
+            modal->requestActivate();
+    });
 }

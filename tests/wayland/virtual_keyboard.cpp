@@ -34,8 +34,7 @@ struct Globals {
     zwp_virtual_keyboard_manager_v1* manager = nullptr;
 };
 
-void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
-              uint32_t) {
+void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat) {
         globals->seat =
@@ -59,8 +58,7 @@ struct KeyPosition {
 class Keyboard {
 public:
     Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap)
-        : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {
-    }
+        : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {}
     ~Keyboard() { xkb_state_unref(state_); }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
@@ -130,8 +128,8 @@ bool parseChord(const Keyboard& keyboard, const std::string& text,
     static const struct {
         const char* name;
         const char* keysym;
-    } modifierNames[] = {{"alt", "Alt_L"}, {"ctrl", "Control_L"}, {"shift", "Shift_L"},
-                         {"super", "Super_L"}};
+    } modifierNames[] = {
+        {"alt", "Alt_L"}, {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"super", "Super_L"}};
     std::string rest = text;
     for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {
         const std::string part = rest.substr(0, plus);
@@ -231,9 +229,8 @@ int main() {
 
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
-    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names,
-                                                             XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                 : nullptr;
+    xkb_keymap* keymap =
+        context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
     if (!keymap) {
         return fail("the US keymap does not compile");
     }
