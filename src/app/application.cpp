@@ -15,6 +15,7 @@
 #include "app/error_box.h"
 #include "app/fatal_error.h"
 #include "app/lost_display.h"
+#include "app/platform_choice.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
@@ -101,6 +102,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     FpuInitialize();
     TrennzeichenLesen();
 
+    ChoosePlatformPlugin();
     // No display to open ends here with exit code 1 and one line on standard error.
     PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
     SparbuchApplication app(argc, argv);

@@ -12,7 +12,8 @@ Contract:
   beside the tests) joins sway's seat before any program starts, so every client meets a seat
   with a keyboard from its first frame. Every process ends with the desktop.
 - `Session.start(argv)` starts a program on the compositor: natively through Qt's wayland
-  plugin (`QT_QPA_PLATFORM=wayland`), or with `xwayland` through the xcb plugin on XWayland;
+  plugin (no QT_QPA_PLATFORM, WAYLAND_DISPLAY and XDG_SESSION_TYPE=wayland as a Wayland session
+  gives them, so the program picks the plugin), or with `xwayland` through the xcb plugin;
   the German locale and Qt's accessibility switched on, no DISPLAY natively and no
   WAYLAND_DISPLAY through XWayland. Returns a `Program`.
 - `Session.key(*names)` and `Session.type_text(text)` type on the virtual keyboard ("Tab",
@@ -205,8 +206,9 @@ class Session:
         if self.xwayland:
             env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb"})
         else:
+            # As a Wayland session starts it: the program chooses Qt's wayland plugin itself.
             env.pop("DISPLAY", None)
-            env.update({"WAYLAND_DISPLAY": self._socket, "QT_QPA_PLATFORM": "wayland"})
+            env.update({"WAYLAND_DISPLAY": self._socket, "XDG_SESSION_TYPE": "wayland"})
         env.update(extra_env or {})
         return Program(self, self.desktop._spawn(list(argv), log_name, env=env))
 
