@@ -63,6 +63,7 @@ focus_on_window_activation focus
 xwayland {xwayland}
 """
 # The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels.
+_MADE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_surface@\d+\.get_toplevel\(new id (xdg_toplevel@\d+)\)")
 _REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.(set_title|set_parent|destroy)"
                       r"\((.*)\)\s*$")
 
@@ -163,8 +164,17 @@ class Session:
         env = self.desktop.env({"WAYLAND_DISPLAY": self._sway_socket,
                                 "XDG_RUNTIME_DIR": self._dir, "WAYLAND_DEBUG": "server"})
         env.pop("DISPLAY", None)
-        argv = ["weston", "--backend=wayland-backend.so", "--use-pixman", "--socket=weston",
-                f"--width={SCREEN[0]}", f"--height={SCREEN[1] - 40}", "--idle-time=0"]
+        # weston's desktop shell fades a closed window out and moves the keyboard focus to the
+        # window below only once the fade has released the closed surface: about a second on a
+        # software-rendered headless output, and no client request shortens it (weston 10 has
+        # no xdg-activation, and its X window manager ignores _NET_ACTIVE_WINDOW requests). The
+        # fade is switched off, so the focus moves when the window closes, as under GNOME.
+        config = os.path.join(self._dir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nclose-animation=none\nstartup-animation=none\n")
+        argv = ["weston", f"--config={config}", "--backend=wayland-backend.so", "--use-pixman",
+                "--socket=weston", f"--width={SCREEN[0]}", f"--height={SCREEN[1] - 40}",
+                "--idle-time=0"]
         if self.xwayland:
             argv.append("--xwayland")
         self._weston = self.desktop._spawn(argv, "weston.log", env=env)
@@ -237,23 +247,31 @@ class Session:
         if self.xwayland:
             return self._x_toplevels()
         focused = self._sway_focus() if self.kind == "sway" else {}
+        # A client reuses the number of a destroyed object, so a toplevel is known by the line
+        # of the request that made it, and an object number by the toplevel it stands for now.
+        current = {}
         shown = {}
         with open(self._protocol_log, errors="replace") as log:
-            for line in log:
+            for number, line in enumerate(log, 1):
+                made = _MADE.match(line)
+                if made:
+                    current[made.group(1)] = number
+                    shown[number] = {"title": None, "parent": None}
+                    continue
                 found = _REQUEST.match(line)
-                if not found:
+                if not found or found.group(1) not in current:
                     continue
-                key, request, argument = found.groups()
+                name, request, argument = found.groups()
+                key = current[name]
                 if request == "destroy":
+                    del current[name]
                     shown.pop(key, None)
-                    continue
-                entry = shown.setdefault(key, {"title": None, "parent": None})
-                if request == "set_title":
-                    entry["title"] = _string_argument(argument)
+                elif request == "set_title":
+                    shown[key]["title"] = _string_argument(argument)
                 else:
-                    entry["parent"] = argument if argument.startswith("xdg_toplevel@") else None
-        return [Toplevel(_object_id(key), entry["title"], _object_id(entry["parent"]),
-                         focused.get(entry["title"]) if self.kind == "sway" else None)
+                    shown[key]["parent"] = current.get(argument)
+        return [Toplevel(key, entry["title"], entry["parent"],
+                        focused.get(entry["title"]) if self.kind == "sway" else None)
                 for key, entry in shown.items()]
 
     def _x_toplevels(self):
@@ -300,6 +318,14 @@ class Session:
                 found[node.get("name")] = bool(node.get("focused"))
             pending.extend(node.get("nodes", []) + node.get("floating_nodes", []))
         return found
+
+    @property
+    def hands_focus_back_late(self):
+        """True where the compositor moves the keyboard focus to the window below a closed one
+        only after a while, whatever the program asks: weston's X window manager ignores
+        activation requests and resets every focus change a client makes, and XWayland gives
+        up the closed window's surface only about a second after it is unmapped."""
+        return self.kind == "weston" and self.xwayland
 
     def focus_toplevel(self, title):
         if self.kind == "sway":
@@ -368,7 +394,3 @@ def _string_argument(text):
     # WAYLAND_DEBUG prints a string argument in double quotes, without escaping.
     return text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text
 
-
-def _object_id(name):
-    # "xdg_toplevel@24" -> 24: the object's number in the client's protocol, like an X id.
-    return int(name.rsplit("@", 1)[1]) if name else None

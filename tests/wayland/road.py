@@ -16,6 +16,10 @@ a virtual keyboard and the state read through AT-SPI and from the compositor (co
    second is answered and gone, "1000" typed at once is all there (end capital 1550 again).
 7. Alt+S ends the program with exit code 0 and nothing on standard error.
 
+Where the compositor itself hands the focus back late (weston's XWayland, see
+compositor.Session.hands_focus_back_late), steps 5 and 6 wait for the savings form's activation
+before they type.
+
 The figures are worked by hand: 1000 * (1 + 0.05 * 10) = 1500, 1000 * (1 + 0.05 * 11) = 1550.
 """
 
@@ -89,10 +93,22 @@ def modality(ctx):
     form.wait_for(RATE_FIELD, "2", ctx.seen)
 
 
+def typed_at_once(ctx):
+    """Waits, where the compositor hands the focus back late, until it has given the savings
+    form the focus (weston's X window manager names it in _NET_ACTIVE_WINDOW)."""
+    if ctx.session.hands_focus_back_late:
+        form = ctx.form
+        def focused():
+            return {t.key: t.focused for t in ctx.session.toplevels()}.get(ctx.program.window)
+
+        form.wait(focused, "the compositor does not give the savings form the focus again")
+
+
 def focus_after_dialog(ctx):
     form = ctx.form
     form.program.key("alt+s")
     form.wait_closed(ctx.dialog, ctx.seen)
+    typed_at_once(ctx)
     form.program.key("Up")
     form.wait_for("Laufzeit", "11")
     form.wait_for("Endkapital", "1550")
@@ -116,6 +132,7 @@ def box_and_focus(ctx):
         form.program.key("Return")
         first = box
     form.wait_closed(box, ctx.seen)
+    typed_at_once(ctx)
     form.program.type_text("1000")
     form.wait_for("Anfangskapital", "1000")
     form.wait_for("Endkapital", "1550")
