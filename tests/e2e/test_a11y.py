@@ -18,12 +18,13 @@ are listened to when it starts, so it cannot miss the registration.
 Run by run.py: run.py test_a11y.py PATH-TO-SPARBUCH
 """
 
-import a11y
-import form as savings_form
-from form import FIELD_ROLES, GROUP_ROLES
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.form import FIELD_ROLES, GROUP_ROLES
 
-EDIT_ROLES = ("text", "entry")
+EDIT_ROLES = (Role.TEXT, Role.ENTRY)
 EVENT_TIMEOUT = 15.0
 TEXT_INSERTED = "object:text-changed:insert"
 
@@ -62,7 +63,7 @@ def computed_field(form, _log):
 
 
 def check_box(form, _log):
-    box = form.control(("check box",), "inkl. Zinseszins")
+    box = form.control((Role.CHECK_BOX,), "inkl. Zinseszins")
     expect(not box.checked, "the check box is ticked at start")
 
 
@@ -80,7 +81,7 @@ def radio_items(form, _log):
             item = form.item(group, name)
             roles[name] = item.role
             states[name] = item.checked
-    expect_equal(roles, dict.fromkeys(states, "radio button"), "roles of the items")
+    expect_equal(roles, dict.fromkeys(states, Role.RADIO_BUTTON), "roles of the items")
     expect_equal(states, {"Anfangskapital": False, "Endkapital": True, "DM": True,
                           "Euro": False}, "selected items")
 
@@ -88,7 +89,7 @@ def radio_items(form, _log):
 def buttons(form, _log):
     window = form.main_window()
     for name in ("Wechselkurs ändern ...", "Schließen"):
-        form.control("push button", name, within=window)
+        form.control(Role.PUSH_BUTTON, name, within=window)
 
 
 def rate_dialog(form, _log):
@@ -98,7 +99,7 @@ def rate_dialog(form, _log):
     expect(rate.role in EDIT_ROLES, f"'1 DM =' has the role {rate.role!r}")
     expect_equal(rate.text(), "0,50", "the rate field")
     expect_equal(rate.window().name, "Wechselkurs", "the window of the rate field")
-    form.control("push button", "Schließen", within=rate.window())
+    form.control(Role.PUSH_BUTTON, "Schließen", within=rate.window())
     form.wait_focus(rate, "the rate field", expected=(dialog,))
     form.program.key("alt+s")
     form.wait_closed(dialog)

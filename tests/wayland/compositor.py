@@ -1,5 +1,5 @@
 """Real headless Wayland compositors for the Wayland road, set up inside an end-to-end desktop
-(harness.Desktop, which gives the private D-Bus session bus and the AT-SPI bus).
+(testlib.harness.Desktop, which gives the private D-Bus session bus and the AT-SPI bus).
 
 Contract:
 - `Session(desktop, kind, xwayland)` is a context manager that starts, in the desktop's private
@@ -29,7 +29,7 @@ Contract:
   window switcher (Super+Tab) until that toplevel is the active one.
 - `Session.screenshot(path)` writes a PNG of the whole screen (grim on sway; weston's window
   shows inside it).
-- `Program` offers what tests/e2e/form.py's Form needs of harness.Program: `window` (the key
+- `Program` offers what testlib.form's Form needs of testlib.harness.Program: `window` (the key
   of the main toplevel), `visible_windows()` ({key: title} of the program's toplevels),
   `key`, `type_text`, `accessible()`, `output()`, `wait_exit(timeout)`; `wait_for_window(title)`
   waits for the toplevel and returns its key.
@@ -43,8 +43,8 @@ import select
 import shutil
 import subprocess
 
-import harness
-import x11
+from testlib import harness, x11
+from testlib.waits import wait_until
 
 WINDOW_TIMEOUT = harness.WINDOW_TIMEOUT
 SERVICE_TIMEOUT = harness.SERVICE_TIMEOUT
@@ -138,7 +138,7 @@ class Session:
                 (not xwayland or os.path.getsize(display) if os.path.exists(display) else
                  not xwayland)
 
-        if not harness.wait_until(ready, SERVICE_TIMEOUT):
+        if not wait_until(ready, SERVICE_TIMEOUT):
             raise harness.HarnessError("sway did not come up:\n" +
                                        harness._tail(self._sway.log_path))
         self._sway_ipc = glob.glob(os.path.join(self._sway_dir, "sway-ipc.*.sock"))[0]
@@ -195,7 +195,7 @@ class Session:
                               _read(self._weston.log_path))
             return found and found.group(1)
 
-        found = harness.wait_until(ready, SERVICE_TIMEOUT)
+        found = wait_until(ready, SERVICE_TIMEOUT)
         if not found:
             raise harness.HarnessError("weston did not come up:\n" +
                                        harness._tail(self._weston.log_path))
@@ -362,7 +362,7 @@ class Program:
             keys = [key for key, shown in self.visible_windows().items() if shown == title]
             return keys[0] if keys else None
 
-        window = harness.wait_until(search, timeout, interval=0.1)
+        window = wait_until(search, timeout, interval=0.1)
         if not window:
             raise harness.HarnessError(f"no toplevel titled {title!r} within {timeout:g} s")
         self.window = window
@@ -381,7 +381,7 @@ class Program:
             return None
 
     def accessible(self, timeout=SERVICE_TIMEOUT):
-        import a11y
+        from testlib import a11y  # only here, as in testlib.harness: it needs python3-gi
         return a11y.application(self.session.desktop.a11y_bus_address, self.pid, timeout)
 
 

@@ -4,7 +4,7 @@ a virtual keyboard and the state read through AT-SPI and from the compositor (co
 1. Start-up: the savings form comes up as the program's one toplevel, without a parent (the
    one entry a taskbar shows), and registers with AT-SPI.
 2. Typing and recalculation: start capital 1000, rate 5, term 10 give the end capital 1500
-   (tests/e2e/form.py's enter_savings).
+   (testlib.form's enter_savings).
 3. The rate dialog: Alt+W opens "Wechselkurs" with the main window as its parent, so the
    toplevels without a parent are still the savings form alone.
 4. Modality: the compositor is asked to activate the savings form (sway's focus command, as a
@@ -23,9 +23,9 @@ before they type.
 The figures are worked by hand: 1000 * (1 + 0.05 * 10) = 1500, 1000 * (1 + 0.05 * 11) = 1550.
 """
 
-from a11y import Atspi
-from form import Form, TITLE, enter_savings
-from report import expect, expect_equal
+from testlib.a11y import Atspi, Role
+from testlib.checks import expect, expect_equal
+from testlib.form import Form, TITLE, enter_savings
 
 RATE_DIALOG = "Wechselkurs"
 RATE_FIELD = "1 DM ="
@@ -127,7 +127,7 @@ def box_and_focus(ctx):
         box = form.wait_window(INVALID_VALUE, ctx.seen)
         ctx.seen.append(box)
         expect(first not in form.windows(), "the first box is still shown")
-        form.wait_focus(form.control("push button", "Wiederholen"), "the box's button",
+        form.wait_focus(form.control(Role.PUSH_BUTTON, "Wiederholen"), "the box's button",
                         ctx.seen)
         form.program.key("Return")
         first = box

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The Wayland road: one run of the window-system checks of road.py on a real headless
 compositor, natively or through XWayland, inside a private end-to-end desktop (D-Bus and
-AT-SPI, see tests/e2e/harness.py) and reported as the end-to-end scripts report.
+AT-SPI, see testlib.harness) and reported as the end-to-end scripts report.
 
 Usage: run.py sway|weston native|xwayland PATH-TO-SPARBUCH
 
@@ -12,15 +12,15 @@ every check passed, 1 otherwise; a compositor or tool that does not come up is a
 import sys
 
 import compositor
-import harness
-import report
 import road
+from testlib import harness
+from testlib.checks import Checks
 
 
 def main(kind, mode, executable):
     if kind not in ("sway", "weston") or mode not in ("native", "xwayland"):
         sys.exit(__doc__.split("Usage: ", 1)[1].splitlines()[0])
-    checks = report.Checks()
+    checks = Checks()
     try:
         with harness.Desktop() as desktop, \
                 compositor.Session(desktop, kind, mode == "xwayland") as session:
