@@ -12,18 +12,25 @@ bool WaylandSession() {
            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
-// Qt's wayland platform plugins (libqwayland-generic.so, libqwayland-egl.so) in the folder Qt
-// loads platform plugins from.
-bool WaylandPluginInstalled() {
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                         QLatin1String("/platforms"));
-    return !platforms.entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty();
+// Qt's wayland platform plugins: libqwayland-generic.so, libqwayland-egl.so.
+bool WaylandPluginIn(const QString& platformsFolder) {
+    return !QDir(platformsFolder)
+                .entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files)
+                .isEmpty();
 }
 
 } // namespace
 
-void ChoosePlatformPlugin() {
+QByteArray PlatformPluginChoice(const QString& platformsFolder) {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !WaylandSession())
-        return;
-    qputenv("QT_QPA_PLATFORM", WaylandPluginInstalled() ? "wayland;xcb" : "xcb");
+        return {};
+    return WaylandPluginIn(platformsFolder) ? QByteArrayLiteral("wayland;xcb")
+                                            : QByteArrayLiteral("xcb");
+}
+
+void ChoosePlatformPlugin() {
+    const QByteArray choice = PlatformPluginChoice(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                                   QLatin1String("/platforms"));
+    if (!choice.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice);
 }
