@@ -102,10 +102,10 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     FpuInitialize();
     TrennzeichenLesen();
 
-    ChoosePlatformPlugin();
+    PlatformArguments arguments(argc, argv);
     // No display to open ends here with exit code 1 and one line on standard error.
     PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
-    SparbuchApplication app(argc, argv);
+    SparbuchApplication app(arguments.Count(), arguments.Values());
     platformStart.Release();
     QTranslator qtTranslations;
     InstallQtTranslations(qtTranslations);

@@ -28,9 +28,17 @@ QByteArray PlatformPluginChoice(const QString& platformsFolder) {
                                             : QByteArrayLiteral("xcb");
 }
 
-void ChoosePlatformPlugin() {
-    const QByteArray choice = PlatformPluginChoice(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                                                   QLatin1String("/platforms"));
-    if (!choice.isEmpty())
-        qputenv("QT_QPA_PLATFORM", choice);
+PlatformArguments::PlatformArguments(int argc, char** argv)
+    : choice_(PlatformPluginChoice(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                   QLatin1String("/platforms"))) {
+    for (int i = 0; i < argc; ++i) {
+        values_.push_back(argv[i]);
+        if (i == 0 && !choice_.isEmpty()) {
+            values_.push_back(option_.data());
+            values_.push_back(choice_.data());
+        }
+    }
+    count_ = static_cast<int>(values_.size());
+    // Like the C runtime's argv, the list ends with a null pointer.
+    values_.push_back(nullptr);
 }
