@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "controls/caption_fit.h"
 #include "controls/modal_return.h"
 #include "controls/tform.h"
 
@@ -35,8 +36,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        if (!event->spontaneous())
+        if (!event->spontaneous()) {
             CentreOnScreen(this, screen_);
+            WidenForCaption(this);
+        }
     }
 
 private:
@@ -91,8 +94,10 @@ QScreen* MessageDialog::Screen() const {
 
 void MessageDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         CentreOnScreen(this, screen_);
+        WidenForCaption(this);
+    }
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "controls/caption_fit.h"
 #include "controls/modal_return.h"
 #include "controls/navigation.h"
 #include "controls/tradiogroup.h"
@@ -245,8 +246,10 @@ QFont TForm::FormFont() {
 
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         KeepOnScreen();
+        WidenForCaption(this);
+    }
     if (firstFocusDone_)
         return;
     firstFocusDone_ = true;
