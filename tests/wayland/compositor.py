@@ -23,7 +23,9 @@ Contract:
   (xdg_toplevel.set_title, set_parent, destroy; WAYLAND_DEBUG=server), `parent` the key of the
   parent toplevel; through XWayland from the X server (WM_TRANSIENT_FOR, the window manager's
   _NET_ACTIVE_WINDOW where it keeps one). `focused` is sway's keyboard focus where sway
-  manages the window, else None.
+  manages the window, else None. `width` is the window's width as the client gave it to the
+  compositor natively (xdg_surface.set_window_geometry: with the title bar where Qt draws it),
+  else None.
 - `Session.focus_toplevel(title)` asks the compositor to activate the toplevel so titled, as a
   click on it would: sway through its IPC (`swaymsg [title=...] focus`), weston through its
   window switcher (Super+Tab) until that toplevel is the active one.
@@ -52,7 +54,7 @@ SCREEN = (1280, 1024)
 UNPRIVILEGED = "65534"  # nobody and nogroup on Debian
 VIRTUAL_KEYBOARD = os.environ.get("SPARBUCH_VIRTUAL_KEYBOARD", "")
 
-Toplevel = collections.namedtuple("Toplevel", "key title parent focused")
+Toplevel = collections.namedtuple("Toplevel", "key title parent focused width")
 
 # sway draws title bars on every window; activation requests (xdg-activation, _NET_ACTIVE_WINDOW)
 # move the focus as GNOME and KDE Plasma do for the application that has it.
@@ -63,7 +65,10 @@ focus_on_window_activation focus
 xwayland {xwayland}
 """
 # The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels.
-_MADE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_surface@\d+\.get_toplevel\(new id (xdg_toplevel@\d+)\)")
+_MADE = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.get_toplevel\("
+                   r"new id (xdg_toplevel@\d+)\)")
+_GEOMETRY = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.set_window_geometry\("
+                       r"-?\d+, -?\d+, (\d+), (\d+)\)")
 _REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.(set_title|set_parent|destroy)"
                       r"\((.*)\)\s*$")
 
@@ -250,13 +255,20 @@ class Session:
         # A client reuses the number of a destroyed object, so a toplevel is known by the line
         # of the request that made it, and an object number by the toplevel it stands for now.
         current = {}
+        surfaces = {}
         shown = {}
         with open(self._protocol_log, errors="replace") as log:
             for number, line in enumerate(log, 1):
                 made = _MADE.match(line)
                 if made:
-                    current[made.group(1)] = number
-                    shown[number] = {"title": None, "parent": None}
+                    current[made.group(2)] = number
+                    surfaces[made.group(1)] = number
+                    shown[number] = {"title": None, "parent": None, "width": None}
+                    continue
+                geometry = _GEOMETRY.match(line)
+                if geometry:
+                    if surfaces.get(geometry.group(1)) in shown:
+                        shown[surfaces[geometry.group(1)]]["width"] = int(geometry.group(2))
                     continue
                 found = _REQUEST.match(line)
                 if not found or found.group(1) not in current:
@@ -271,7 +283,8 @@ class Session:
                 else:
                     shown[key]["parent"] = current.get(argument)
         return [Toplevel(key, entry["title"], entry["parent"],
-                        focused.get(entry["title"]) if self.kind == "sway" else None)
+                         focused.get(entry["title"]) if self.kind == "sway" else None,
+                         entry["width"])
                 for key, entry in shown.items()]
 
     def _x_toplevels(self):
@@ -289,7 +302,8 @@ class Session:
                     continue  # not a window of ours (XWayland's own, a frame)
                 focus = focused.get(title) if self.kind == "sway" else \
                     (bool(active) and active[0] == window)
-                result.append(Toplevel(window, title, connection.transient_for(window), focus))
+                result.append(Toplevel(window, title, connection.transient_for(window), focus,
+                                       None))
         return result
 
     def _xauthority(self):
@@ -326,6 +340,12 @@ class Session:
         activation requests and resets every focus change a client makes, and XWayland gives
         up the closed window's surface only about a second after it is unmapped."""
         return self.kind == "weston" and self.xwayland
+
+    @property
+    def qt_draws_title_bars(self):
+        """True where the program draws its own title bars: natively on weston, which offers no
+        server-side decorations."""
+        return self.kind == "weston" and not self.xwayland
 
     def focus_toplevel(self, title):
         if self.kind == "sway":

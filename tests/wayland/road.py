@@ -6,7 +6,10 @@ a virtual keyboard and the state read through AT-SPI and from the compositor (co
 2. Typing and recalculation: start capital 1000, rate 5, term 10 give the end capital 1500
    (testlib.form's enter_savings).
 3. The rate dialog: Alt+W opens "Wechselkurs" with the main window as its parent, so the
-   toplevels without a parent are still the savings form alone.
+   toplevels without a parent are still the savings form alone. Where the program draws its
+   own title bars (weston natively), the dialog and every box below are wide enough for their
+   captions to stand whole (the width the client gave the compositor against the caption's
+   width measured by Pango).
 4. Modality: the compositor is asked to activate the savings form (sway's focus command, as a
    click on it; weston's window switcher, Super+Tab), and the rate dialog is the active window
    again, the savings form not active; "2" typed next lands in the dialog's field.
@@ -23,11 +26,22 @@ before they type.
 The figures are worked by hand: 1000 * (1 + 0.05 * 10) = 1500, 1000 * (1 + 0.05 * 11) = 1550.
 """
 
+import gi
+
 from testlib.a11y import Atspi, Role
 from testlib.checks import expect, expect_equal
 from testlib.form import Form, TITLE, enter_savings
 
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+from gi.repository import Pango, PangoCairo  # noqa: E402
+
 RATE_DIALOG = "Wechselkurs"
+# Qt 6.4's own title bar on Wayland centres the caption, drawn at 14 pixels in the application
+# font, across the whole width and clips it between the window icon (35 pixels from the left
+# edge) and the three buttons (77 pixels from the right edge).
+CAPTION_PIXELS = 14
+CAPTION_SIDE = 77
 RATE_FIELD = "1 DM ="
 INVALID_VALUE = "Fehler"
 EXIT_TIMEOUT = 10.0
@@ -52,6 +66,34 @@ def roots(session):
     return sorted(toplevel.title for toplevel in session.toplevels() if toplevel.parent is None)
 
 
+def caption_width(title):
+    """The width of a caption at 14 pixels in the desktop's sans-serif font (Qt's application
+    font here), measured by Pango."""
+    layout = PangoCairo.FontMap.get_default().create_context()
+    text = Pango.Layout.new(layout)
+    font = Pango.FontDescription.from_string("Sans")
+    font.set_absolute_size(CAPTION_PIXELS * Pango.SCALE)
+    text.set_font_description(font)
+    text.set_text(title, -1)
+    return text.get_pixel_size()[0]
+
+
+def captions_whole(ctx):
+    """Where the program draws its own title bars, every toplevel is wide enough for its
+    caption to stand whole between the icon and the buttons."""
+    if not ctx.session.qt_draws_title_bars:
+        return
+
+    def cut():
+        return [(t.title, t.width, caption_width(t.title) + 2 * CAPTION_SIDE)
+                for t in ctx.session.toplevels()
+                if t.width is None or t.width < caption_width(t.title) + 2 * CAPTION_SIDE]
+
+    # The program widens a window once it is shown: waited for, not taken at first sight.
+    ctx.form.wait(lambda: not cut(), lambda: f"captions cut (title, width, width needed): "
+                  f"{cut()!r}", ctx.seen)
+
+
 def start_up(ctx):
     ctx.program = ctx.session.start([ctx.executable])
     ctx.program.wait_for_window(TITLE)
@@ -73,6 +115,7 @@ def rate_dialog(ctx):
     expect_equal(parents.get(ctx.dialog), ctx.program.window, "parent of the rate dialog")
     expect_equal(roots(ctx.session), [TITLE], "toplevels without a parent")
     form.wait_focus(form.field(RATE_FIELD), "the dialog's rate field", expected=ctx.seen)
+    captions_whole(ctx)
 
 
 def modality(ctx):
@@ -129,6 +172,7 @@ def box_and_focus(ctx):
         expect(first not in form.windows(), "the first box is still shown")
         form.wait_focus(form.control(Role.PUSH_BUTTON, "Wiederholen"), "the box's button",
                         ctx.seen)
+        captions_whole(ctx)
         form.program.key("Return")
         first = box
     form.wait_closed(box, ctx.seen)
