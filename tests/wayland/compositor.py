@@ -44,6 +44,7 @@ import re
 import select
 import shutil
 import subprocess
+import time
 
 from testlib import harness, x11
 from testlib.waits import wait_until
@@ -51,6 +52,9 @@ from testlib.waits import wait_until
 WINDOW_TIMEOUT = harness.WINDOW_TIMEOUT
 SERVICE_TIMEOUT = harness.SERVICE_TIMEOUT
 SCREEN = (1280, 1024)
+# StructureNotifyMask and SubstructureNotifyMask of X.h: EWMH clients send _NET_ACTIVE_WINDOW
+# with the second, Qt with the first.
+_ROOT_MESSAGES = (1 << 17) | (1 << 19)
 UNPRIVILEGED = "65534"  # nobody and nogroup on Debian
 VIRTUAL_KEYBOARD = os.environ.get("SPARBUCH_VIRTUAL_KEYBOARD", "")
 
@@ -67,6 +71,10 @@ xwayland {xwayland}
 # The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels.
 _MADE = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.get_toplevel\("
                    r"new id (xdg_toplevel@\d+)\)")
+_XDG_SURFACE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_wm_base@\d+\.get_xdg_surface\("
+                          r"new id (xdg_surface@\d+), (wl_surface@\d+)\)")
+_ACTIVATE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_activation_v1@\d+\.activate\(\"[^\"]*\", "
+                       r"(wl_surface@\d+)\)")
 _GEOMETRY = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.set_window_geometry\("
                        r"-?\d+, -?\d+, (\d+), (\d+)\)")
 _REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.(set_title|set_parent|destroy)"
@@ -342,6 +350,42 @@ class Session:
         return self.kind == "weston" and self.xwayland
 
     @property
+    def offers_activation(self):
+        """Whether a client can ask this compositor to activate a window: xdg-activation
+        natively on sway, _NET_ACTIVE_WINDOW through XWayland; weston 10 has neither natively."""
+        return self.xwayland or self.kind == "sway"
+
+    def watch_activation(self):
+        """Starts noting the program's activation requests; give the result to
+        activation_requested."""
+        if self.xwayland:
+            return _ActivationWatcher(self.display, self._xauthority())
+        with open(self._protocol_log, errors="replace") as log:
+            return sum(1 for _ in log)
+
+    def activation_requested(self, mark, key):
+        """Whether the program asked for the activation of toplevel `key` since `mark`."""
+        if self.xwayland:
+            return key in mark.requested()
+        surfaces = {}  # wl_surface -> the toplevel made on it
+        xdg_surfaces = {}
+        requested = False
+        with open(self._protocol_log, errors="replace") as log:
+            for number, line in enumerate(log, 1):
+                found = _XDG_SURFACE.match(line)
+                if found:
+                    xdg_surfaces[found.group(1)] = found.group(2)
+                    continue
+                made = _MADE.match(line)
+                if made and made.group(1) in xdg_surfaces:
+                    surfaces[xdg_surfaces[made.group(1)]] = number
+                    continue
+                found = _ACTIVATE.match(line)
+                if found and number > mark and surfaces.get(found.group(1)) == key:
+                    requested = True
+        return requested
+
+    @property
     def qt_draws_title_bars(self):
         """True where the program draws its own title bars: natively on weston, which offers no
         server-side decorations."""
@@ -358,6 +402,29 @@ class Session:
                "WAYLAND_DISPLAY": self._sway_socket, "XDG_RUNTIME_DIR": self._sway_dir}
         subprocess.run(["grim", path], env=env, check=True, capture_output=True,
                        timeout=SERVICE_TIMEOUT)
+
+
+class _ActivationWatcher:
+    """The _NET_ACTIVE_WINDOW requests sent to the root window of an X server, as a window
+    manager receives them."""
+
+    def __init__(self, display, xauthority):
+        self._connection = x11.Connection(display, xauthority)
+        self._atom = self._connection.atom("_NET_ACTIVE_WINDOW")
+        x11._xlib.XSelectInput(self._connection.handle, self._connection.root, _ROOT_MESSAGES)
+        self._connection.sync()
+        self._requested = set()
+
+    def requested(self):
+        while True:
+            event = self._connection.next_event(time.monotonic())
+            if event is None:
+                return self._requested
+            if event.type == x11.CLIENT_MESSAGE and event.client.message_type == self._atom:
+                self._requested.add(event.client.window)
+
+    def __del__(self):
+        self._connection.close()
 
 
 class Program:

@@ -14,9 +14,13 @@ a virtual keyboard and the state read through AT-SPI and from the compositor (co
    click on it; weston's window switcher, Super+Tab), and the rate dialog is the active window
    again, the savings form not active; "2" typed next lands in the dialog's field.
 5. Focus after the dialog: Alt+S closes it, and an Up typed the moment it is gone reaches the
-   term field (11 years, end capital 1550).
-6. A box and the focus after it: clearing the start capital shows "Fehler" twice; once the
-   second is answered and gone, "1000" typed at once is all there (end capital 1550 again).
+   term field (11 years, end capital 1550); the program has asked the compositor to activate
+   the savings form (xdg_activation_v1.activate natively, _NET_ACTIVE_WINDOW through XWayland)
+   wherever the compositor takes such requests (all but weston natively).
+6. A box and the focus after it: clearing the start capital shows "Fehler" twice, each with
+   the savings form as its parent; once the second is answered and gone, "1000" typed at once
+   is all there (end capital 1550 again), and the program has asked for the savings form's
+   activation again.
 7. Alt+S ends the program with exit code 0 and nothing on standard error.
 
 Where the compositor itself hands the focus back late (weston's XWayland, see
@@ -147,14 +151,24 @@ def typed_at_once(ctx):
         form.wait(focused, "the compositor does not give the savings form the focus again")
 
 
+def activation_asked(ctx, mark):
+    """The program asks for the activation of the savings form it returns to, where the
+    compositor takes such requests."""
+    if ctx.session.offers_activation:
+        ctx.form.wait(lambda: ctx.session.activation_requested(mark, ctx.program.window),
+                      "the program did not ask for the savings form's activation")
+
+
 def focus_after_dialog(ctx):
     form = ctx.form
+    mark = ctx.session.watch_activation()
     form.program.key("alt+s")
     form.wait_closed(ctx.dialog, ctx.seen)
     typed_at_once(ctx)
     form.program.key("Up")
     form.wait_for("Laufzeit", "11")
     form.wait_for("Endkapital", "1550")
+    activation_asked(ctx, mark)
 
 
 def box_and_focus(ctx):
@@ -166,6 +180,7 @@ def box_and_focus(ctx):
     form.program.key("ctrl+a", "BackSpace")
     # The recalculation shows the message twice; the first is gone before the second shows.
     first = None
+    mark = None
     for _ in range(2):
         box = form.wait_window(INVALID_VALUE, ctx.seen)
         ctx.seen.append(box)
@@ -173,6 +188,10 @@ def box_and_focus(ctx):
         form.wait_focus(form.control(Role.PUSH_BUTTON, "Wiederholen"), "the box's button",
                         ctx.seen)
         captions_whole(ctx)
+        parents = {t.key: t.parent for t in ctx.session.toplevels()}
+        expect_equal(parents.get(box), ctx.program.window, "parent of the box")
+        expect_equal(roots(ctx.session), [TITLE], "toplevels without a parent")
+        mark = ctx.session.watch_activation()
         form.program.key("Return")
         first = box
     form.wait_closed(box, ctx.seen)
@@ -180,6 +199,7 @@ def box_and_focus(ctx):
     form.program.type_text("1000")
     form.wait_for("Anfangskapital", "1000")
     form.wait_for("Endkapital", "1550")
+    activation_asked(ctx, mark)
 
 
 def closing(ctx):
