@@ -232,6 +232,12 @@ class Session:
             # As a Wayland session starts it: the program chooses Qt's wayland plugin itself.
             env.pop("DISPLAY", None)
             env.update({"WAYLAND_DISPLAY": self._socket, "XDG_SESSION_TYPE": "wayland"})
+            # Qt 6.4's wayland plugin leaves its Wayland proxies (the globals, every
+            # xdg-activation token) and its keymap allocated at exit, with the program's frames
+            # on some of those stacks; the sanitizer build checks the program's own allocations
+            # for leaks on X11 (the end-to-end tests and the XWayland roads), not here.
+            if "ASAN_OPTIONS" in env:
+                env["ASAN_OPTIONS"] += ":detect_leaks=0"
         env.update(extra_env or {})
         return Program(self, self.desktop._spawn(list(argv), log_name, env=env))
 
