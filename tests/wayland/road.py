@@ -27,8 +27,13 @@ Where the compositor itself hands the focus back late (weston's XWayland, see
 compositor.Session.hands_focus_back_late), steps 5 and 6 wait for the savings form's activation
 before they type.
 
+SPARBUCH_E2E_SHOTS=DIR leaves a screenshot in DIR while the rate dialog and while each box is
+open (NAME-dialog.png, NAME-box.png for the compositor and way in), to look at the title bars.
+
 The figures are worked by hand: 1000 * (1 + 0.05 * 10) = 1500, 1000 * (1 + 0.05 * 11) = 1550.
 """
+
+import os
 
 import gi
 
@@ -98,6 +103,13 @@ def captions_whole(ctx):
                   f"{cut()!r}", ctx.seen)
 
 
+def screenshot(ctx, what):
+    folder = os.environ.get("SPARBUCH_E2E_SHOTS")
+    if folder:
+        way = "xwayland" if ctx.session.xwayland else "native"
+        ctx.session.screenshot(os.path.join(folder, f"{ctx.session.kind}-{way}-{what}.png"))
+
+
 def start_up(ctx):
     ctx.program = ctx.session.start([ctx.executable])
     ctx.program.wait_for_window(TITLE)
@@ -120,6 +132,7 @@ def rate_dialog(ctx):
     expect_equal(roots(ctx.session), [TITLE], "toplevels without a parent")
     form.wait_focus(form.field(RATE_FIELD), "the dialog's rate field", expected=ctx.seen)
     captions_whole(ctx)
+    screenshot(ctx, "dialog")
 
 
 def modality(ctx):
@@ -191,6 +204,7 @@ def box_and_focus(ctx):
         parents = {t.key: t.parent for t in ctx.session.toplevels()}
         expect_equal(parents.get(box), ctx.program.window, "parent of the box")
         expect_equal(roots(ctx.session), [TITLE], "toplevels without a parent")
+        screenshot(ctx, "box")
         mark = ctx.session.watch_activation()
         form.program.key("Return")
         first = box
