@@ -19,7 +19,7 @@ Contract:
 - `Session.key(*names)` and `Session.type_text(text)` type on the virtual keyboard ("Tab",
   "alt+s", "super+Tab"); each returns once the compositor has handled the events.
 - `Session.toplevels()` lists the toplevel windows as the compositor knows them, each a
-  `Toplevel(key, title, parent, focused)`: natively from the protocol the compositor received
+  `Toplevel(key, title, parent, focused, width)`: natively from the protocol the compositor received
   (xdg_toplevel.set_title, set_parent, destroy; WAYLAND_DEBUG=server), `parent` the key of the
   parent toplevel; through XWayland from the X server (WM_TRANSIENT_FOR, the window manager's
   _NET_ACTIVE_WINDOW where it keeps one). `focused` is sway's keyboard focus where sway
@@ -28,7 +28,14 @@ Contract:
   else None.
 - `Session.focus_toplevel(title)` asks the compositor to activate the toplevel so titled, as a
   click on it would: sway through its IPC (`swaymsg [title=...] focus`), weston through its
-  window switcher (Super+Tab) until that toplevel is the active one.
+  window switcher (Super+Tab moves to the next window: the savings form while the dialog is
+  the active one, weston having no IPC).
+- `Session.watch_activation()` starts noting the program's activation requests and
+  `Session.activation_requested(mark, key)` says whether one for toplevel `key` came since:
+  xdg_activation_v1.activate natively, _NET_ACTIVE_WINDOW to the root window through XWayland;
+  `offers_activation` is False where the compositor takes no such request (weston natively).
+- `hands_focus_back_late` (weston's XWayland) and `qt_draws_title_bars` (weston natively) name
+  what the compositor decides, for the checks that depend on it.
 - `Session.screenshot(path)` writes a PNG of the whole screen (grim on sway; weston's window
   shows inside it).
 - `Program` offers what testlib.form's Form needs of testlib.harness.Program: `window` (the key
