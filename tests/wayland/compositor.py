@@ -30,6 +30,8 @@ Contract:
   click on it would: sway through its IPC (`swaymsg [title=...] focus`), weston through its
   window switcher (Super+Tab moves to the next window: the savings form while the dialog is
   the active one, weston having no IPC).
+- `Session.taskbar_icon(key)` says where a taskbar finds the toplevel's icon: its app id
+  natively, the size of its _NET_WM_ICON through XWayland.
 - `Session.watch_activation()` starts noting the program's activation requests and
   `Session.activation_requested(mark, key)` says whether one for toplevel `key` came since:
   xdg_activation_v1.activate natively, _NET_ACTIVE_WINDOW to the root window through XWayland;
@@ -84,6 +86,7 @@ _ACTIVATE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_activation_v1@\d+\.activate\(\"[^\
                        r"(wl_surface@\d+)\)")
 _GEOMETRY = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.set_window_geometry\("
                        r"-?\d+, -?\d+, (\d+), (\d+)\)")
+_APP_ID = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.set_app_id\(\"([^\"]*)\"\)")
 _REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.(set_title|set_parent|destroy)"
                       r"\((.*)\)\s*$")
 
@@ -361,6 +364,27 @@ class Session:
         activation requests and resets every focus change a client makes, and XWayland gives
         up the closed window's surface only about a second after it is unmapped."""
         return self.kind == "weston" and self.xwayland
+
+    def taskbar_icon(self, key):
+        """What a taskbar takes the icon of toplevel `key` from: natively its app id (the name of
+        the desktop entry that holds the icon), through XWayland the size of the first image of
+        _NET_WM_ICON ("32x32"); None when there is none."""
+        if self.xwayland:
+            with x11.Connection(self.display, self._xauthority()) as connection:
+                icon = connection.property(key, "_NET_WM_ICON")
+            return f"{icon[0]}x{icon[1]}" if icon and len(icon) >= 2 else None
+        current = {}
+        app_id = None
+        with open(self._protocol_log, errors="replace") as log:
+            for number, line in enumerate(log, 1):
+                made = _MADE.match(line)
+                if made:
+                    current[made.group(2)] = number
+                    continue
+                found = _APP_ID.match(line)
+                if found and current.get(found.group(1)) == key:
+                    app_id = found.group(2)
+        return app_id
 
     @property
     def offers_activation(self):

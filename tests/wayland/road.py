@@ -2,7 +2,8 @@
 a virtual keyboard and the state read through AT-SPI and from the compositor (compositor.py):
 
 1. Start-up: the savings form comes up as the program's one toplevel, without a parent (the
-   one entry a taskbar shows), and registers with AT-SPI.
+   one entry a taskbar shows), with its icon where a taskbar looks for it (the app id of the
+   desktop entry natively, a 32 x 32 _NET_WM_ICON through XWayland), and registers with AT-SPI.
 2. Typing and recalculation: start capital 1000, rate 5, term 10 give the end capital 1500
    (testlib.form's enter_savings).
 3. The rate dialog: Alt+W opens "Wechselkurs" with the main window as its parent, so the
@@ -46,6 +47,7 @@ gi.require_version("PangoCairo", "1.0")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
 RATE_DIALOG = "Wechselkurs"
+DESKTOP_ENTRY = "de.sparbuch.Sparbuch"  # data/de.sparbuch.Sparbuch.desktop
 # Qt 6.4's own title bar on Wayland centres the caption, drawn at 14 pixels in the application
 # font, across the whole width and clips it between the window icon (35 pixels from the left
 # edge) and the three buttons (77 pixels from the right edge).
@@ -116,6 +118,10 @@ def start_up(ctx):
     ctx.form = Form(ctx.program, ctx.program.accessible())
     expect_equal([(t.title, t.parent) for t in ctx.session.toplevels()], [(TITLE, None)],
                  "toplevels (title, parent)")
+    # A taskbar shows the icon of the desktop entry named by the app id natively, the window's
+    # own image through XWayland.
+    expect_equal(ctx.session.taskbar_icon(ctx.program.window),
+                 "32x32" if ctx.session.xwayland else DESKTOP_ENTRY, "the taskbar's icon source")
 
 
 def recalculation(ctx):
@@ -223,7 +229,7 @@ def closing(ctx):
 
 
 STEPS = [
-    ("the savings form comes up as the one toplevel without a parent", start_up),
+    ("the savings form comes up as the one toplevel without a parent, with its icon", start_up),
     ("start capital 1000, rate 5, term 10 give the end capital 1500", recalculation),
     ("Alt+W opens the rate dialog with the savings form as its parent", rate_dialog),
     ("the savings form takes no activation while the dialog is open", modality),
