@@ -15,6 +15,11 @@ packages=(
   tigervnc-standalone-server tigervnc-tools python3-cryptography openbox
   dpkg-dev lintian
   libmpfr-dev
+  # The Wayland road (tests/wayland): headless compositors, XWayland, Qt's wayland plugin, the
+  # virtual keyboard client's build (wayland-scanner, xkbcommon), screenshots, xhost for sway's
+  # XWayland, Pango through GObject introspection to measure captions.
+  sway weston xwayland qt6-wayland libwayland-dev libwayland-bin libxkbcommon-dev grim
+  x11-xserver-utils gir1.2-pango-1.0
 )
 
 # shellcheck source=scripts/common.sh

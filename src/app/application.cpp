@@ -15,10 +15,12 @@
 #include "app/error_box.h"
 #include "app/fatal_error.h"
 #include "app/lost_display.h"
+#include "app/platform_choice.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
 #include "controls/dispatch.h"
+#include "controls/boxes/modal_return.h"
 #include "texts/user_texts.h"
 #include "x87/fpu.h"
 
@@ -100,9 +102,10 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     FpuInitialize();
     TrennzeichenLesen();
 
+    PlatformArguments arguments(argc, argv);
     // No display to open ends here with exit code 1 and one line on standard error.
     PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
-    ProgramApplication app(argc, argv);
+    ProgramApplication app(arguments.Count(), arguments.Values());
     platformStart.Release();
     QTranslator qtTranslations;
     InstallQtTranslations(qtTranslations);
@@ -117,6 +120,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         QGuiApplication::setQuitOnLastWindowClosed(false);
         QCoreApplication::setQuitLockEnabled(false);
         AgreeToSessionEnd(app);
+        KeepActivationWithModal();
         SetFailureReporter(ReportFailure);
 
         for (const FormFactory& factory : forms) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "controls/boxes/caption_fit.h"
 #include "controls/boxes/main_window.h"
 #include "controls/boxes/modal_return.h"
 #include "controls/input/navigation.h"
@@ -226,8 +227,10 @@ QFont TForm::FormFont() {
 
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         KeepOnScreen();
+        WidenForCaption(this);
+    }
     if (firstFocusDone_)
         return;
     firstFocusDone_ = true;

@@ -56,6 +56,7 @@ for needed in qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 \
               libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   expect "Depends lacks $needed: $(field Depends)" grep -qx "$needed" <(names Depends)
 done
+expect "Recommends lacks qt6-wayland: $(field Recommends)" grep -qx qt6-wayland <(names Recommends)
 for suggested in tigervnc-standalone-server tigervnc-tools openbox dbus-daemon; do
   expect "Suggests lacks $suggested: $(field Suggests)" grep -qx "$suggested" <(names Suggests)
 done

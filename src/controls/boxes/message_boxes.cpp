@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "controls/boxes/caption_fit.h"
 #include "controls/boxes/main_window.h"
 #include "controls/boxes/modal_return.h"
 
@@ -35,8 +36,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        if (!event->spontaneous())
+        if (!event->spontaneous()) {
             CentreOnScreen(this, screen_);
+            WidenForCaption(this);
+        }
     }
 
 private:
@@ -91,8 +94,10 @@ QScreen* MessageDialog::Screen() const {
 
 void MessageDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         CentreOnScreen(this, screen_);
+        WidenForCaption(this);
+    }
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {

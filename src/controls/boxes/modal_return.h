@@ -24,3 +24,11 @@ private:
     QPointer<QWidget> window_;
     QPointer<QWidget> focus_;
 };
+
+// Keeps the activation with the open modal box or dialog. When the window system activates a
+// window that the modal one blocks (a click on it, the compositor's window switcher), the modal
+// window asks for the activation back at once. X11 window managers keep a transient modal
+// window above and active themselves; a Wayland compositor knows nothing of Qt's modality, so
+// without this the blocked window would show as active and swallow the keys typed into it.
+// Called once, after the application object exists.
+void KeepActivationWithModal();

@@ -1,0 +1,36 @@
+#pragma once
+// The platform plugin on a Wayland session. Qt tries its wayland plugin first whenever the
+// session is a Wayland one and prints a warning when that plugin is not installed, before it
+// falls back to XWayland through xcb. The program makes the same choice quietly: on a Wayland
+// session (WAYLAND_DISPLAY or XDG_SESSION_TYPE=wayland) without QT_QPA_PLATFORM it asks for
+// "wayland;xcb" where Qt's wayland plugin is installed and for "xcb" where it is not, through
+// Qt's -platform argument, so the environment (and the message of a start that fails, which
+// names QT_QPA_PLATFORM only when the user set it) stays as the user made it. A
+// QT_QPA_PLATFORM the user set, and every X11 session, are left as they are.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// The platform list asked for under the current environment, given the folder Qt loads its
+// platform plugins from; empty when Qt is left to its own choice.
+QByteArray PlatformPluginChoice(const QString& platformsFolder);
+
+// The command line for the application object: the program's own, with "-platform CHOICE"
+// after the program's name when PlatformPluginChoice made one for Qt's plugin folder. It must
+// outlive the application object, which keeps the count and the values.
+class PlatformArguments {
+public:
+    PlatformArguments(int argc, char** argv);
+    PlatformArguments(const PlatformArguments&) = delete;
+    PlatformArguments& operator=(const PlatformArguments&) = delete;
+
+    int& Count() { return count_; }
+    char** Values() { return values_.data(); }
+
+private:
+    QByteArray option_ = QByteArrayLiteral("-platform");
+    QByteArray choice_;
+    std::vector<char*> values_;
+    int count_ = 0;
+};
