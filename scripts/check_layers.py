@@ -50,8 +50,9 @@ SUPPORT = {
     "": {"controls", "texts", "calc", "x87"},
     "program": {"app", "forms", "design", "accessibility", "controls", "calc", "x87", "texts"},
 }
-# Test folders that hold no C++ of a layer.
-TEST_FOLDERS_WITHOUT_LAYER = {"e2e", "headless", "install"}
+# Test folders that hold no C++ of a layer (the Wayland road's virtual keyboard is a client of the
+# compositor alone).
+TEST_FOLDERS_WITHOUT_LAYER = {"e2e", "headless", "install", "wayland"}
 
 OWN_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(Q[A-Za-z]*)")
