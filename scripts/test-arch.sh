@@ -13,7 +13,11 @@
 #     unit's); i386's own x87 unit must also write the same answers byte for byte,
 #   - builds the Debian packages with dpkg-buildpackage -aARCH -Pcross,nocheck and lintian checks
 #     them (SPARBUCH_ARCH_PACKAGE=no leaves this out).
-# Needs Debian 13 for riscv64; Debian 12 has the others. A summary table ends the run.
+# Multiarch needs the architecture's libraries at exactly the build machine's versions. Where the
+# archive cannot give them (its updates for the architecture lag behind the machine's, so the
+# download fails), that architecture is tested in a Debian 12 chroot of the archive's main suite
+# alone, made by scripts/arch-chroot.sh, with the same answers file. Debian 12 has every
+# architecture but riscv64. A summary table ends the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -46,20 +50,35 @@ for arch in "${archs[@]}"; do describe "$arch" >/dev/null; done
 
 deps=(bash scripts/deps-arch.sh)
 [ "$package" = no ] || deps+=(--package)
-"${deps[@]}" "${archs[@]}"
-
-answers=build/arch-cases.txt
-echo "== x87 answers of $cases differential cases (this x86-64 processor)"
-build_preset numbers calc_cases_x87
-build/numbers/tests/calc/calc_cases_x87 write "$cases" 20261216 "$answers"
-
-summary=()
+# The architectures whose libraries this machine's archive cannot install at its versions.
+elsewhere=()
 for arch in "${archs[@]}"; do
-  started=$SECONDS
+  if ! "${deps[@]}" "$arch"; then
+    [ -z "${SPARBUCH_ARCH_ANSWERS:-}" ] ||
+      { echo "test-arch: $arch cannot be set up in the chroot either" >&2; exit 1; }
+    echo "test-arch: $arch's libraries are not to be had at this machine's versions;" \
+         "it is tested in a Debian 12 chroot"
+    elsewhere+=("$arch")
+  fi
+done
+
+if [ -n "${SPARBUCH_ARCH_ANSWERS:-}" ]; then
+  answers=$SPARBUCH_ARCH_ANSWERS
+else
+  answers=build/arch-cases.txt
+  echo "== x87 answers of $cases differential cases (this x86-64 processor)"
+  build_preset numbers calc_cases_x87
+  build/numbers/tests/calc/calc_cases_x87 write "$cases" 20261216 "$answers"
+fi
+
+# test_one ARCH: every step for one architecture; its line of the summary goes to
+# build/ARCH-result.txt.
+test_one() {
+  local arch=$1 started=$SECONDS emulator order machine preset tree locales parts part status
+  local run=() pids=() identical lastplace texts different reports checked result
   read -r emulator order machine <<<"$(describe "$arch")"
   preset=$arch
   [ "$arch" != amd64 ] || preset=numbers
-  run=()
   [ "$emulator" = - ] || run=("$emulator")
   tree=build/$preset
 
@@ -80,7 +99,7 @@ for arch in "${archs[@]}"; do
   echo "== $arch: the differential check against the unit's answers"
   # One process per core, each checking every n-th case of the whole file.
   parts=$(nproc)
-  pids=()
+  rm -f "$tree"/arch-cases.check.*
   for ((part = 0; part < parts; part++)); do
     LOCPATH=$PWD/$locales "${run[@]}" "$tree/tests/calc/calc_cases_portable" \
       check "$answers" "$part" "$parts" >"$tree/arch-cases.check.$part" &
@@ -101,7 +120,7 @@ for arch in "${archs[@]}"; do
   if [ "$status" -ne 0 ] || [ "$reports" -ne "$parts" ] || [ "$checked" -ne "$cases" ] ||
      [ "$texts" -ne 0 ]; then
     echo "$arch: the differential check found differences" >&2
-    exit 1
+    return 1
   fi
   if [ "$arch" = i386 ]; then
     echo "== i386: its own x87 unit writes the same answers"
@@ -112,6 +131,7 @@ for arch in "${archs[@]}"; do
 
   if [ "$package" != no ]; then
     echo "== $arch: packages (dpkg-buildpackage -a$arch -Pcross,nocheck) and lintian"
+    local version out source ccache_path deb
     version=$(dpkg-parsechangelog -l debian/changelog -S Version)
     out=build/$arch-package
     rm -rf "$out"
@@ -122,7 +142,7 @@ for arch in "${archs[@]}"; do
     (cd "$source" && PATH="$ccache_path$PATH" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 \
        dpkg-buildpackage -a"$arch" -Pcross,nocheck -us -uc -b -J"$(nproc)" \
        >"$root/$out/build.log" 2>&1) ||
-      { tail -n 60 "$out/build.log"; echo "$arch: the package build failed" >&2; exit 1; }
+      { tail -n 60 "$out/build.log"; echo "$arch: the package build failed" >&2; return 1; }
     deb=$out/sparbuch_${version}_$arch.deb
     dpkg-deb --field "$deb" Architecture | grep -qx "$arch"
     dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/Sparbuch >"$out/Sparbuch.packaged"
@@ -131,8 +151,22 @@ for arch in "${archs[@]}"; do
     lintian --fail-on error,warning "$out/sparbuch_${version}_$arch.changes"
     result+=", package $deb"
   fi
-  summary+=("$result ($((SECONDS - started)) s)")
-done
+  echo "$result ($((SECONDS - started)) s${SPARBUCH_ARCH_ANSWERS:+, in the Debian 12 chroot})" \
+    >"build/$arch-result.txt"
+}
 
-echo "== test-arch: every architecture passed"
-printf '%s\n' "${summary[@]}"
+for arch in "${archs[@]}"; do
+  rm -f "build/$arch-result.txt"
+  if printf '%s\n' "${elsewhere[@]}" | grep -qx "$arch"; then
+    continue
+  fi
+  test_one "$arch"
+done
+if [ ${#elsewhere[@]} -gt 0 ]; then
+  bash scripts/arch-chroot.sh bookworm "$answers" "${elsewhere[@]}"
+fi
+
+if [ -z "${SPARBUCH_ARCH_ANSWERS:-}" ]; then
+  echo "== test-arch: every architecture passed"
+  for arch in "${archs[@]}"; do cat "build/$arch-result.txt"; done
+fi
