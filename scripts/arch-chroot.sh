@@ -2,10 +2,9 @@
 # Runs scripts/test-arch.sh for the architectures given in a chroot of Debian SUITE's main suite
 # alone (no updates, no security archive), for architectures whose libraries the archive has
 # only there at one version for the build machine and them. The chroot is made once (mmdebstrap,
-# minbase, the build machine's architecture and those given) in
-# /var/tmp/sparbuch-arch-chroot-SUITE; the checkout is bound into it at its own path, and the
-# answers file of the x87 unit written outside is checked inside. Everything mounted is unmounted
-# on exit. Usage: arch-chroot.sh SUITE ANSWERS ARCH...
+# minbase) in /var/tmp/sparbuch-arch-chroot-SUITE; the checkout is bound into it at its own path,
+# and the answers file of the x87 unit written outside is checked inside. Everything mounted is
+# unmounted on exit. Usage: arch-chroot.sh SUITE ANSWERS ARCH...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 suite=$1
@@ -16,16 +15,21 @@ source "$root/scripts/common.sh"
 install_missing arch-chroot mmdebstrap ca-certificates
 
 dir=/var/tmp/sparbuch-arch-chroot-$suite
-archs=$(dpkg --print-architecture)
-for arch in "$@"; do archs+=",$arch"; done
-if [ "$(cat "$dir/.sparbuch-archs" 2>/dev/null)" != "$archs" ]; then
-  echo "arch-chroot: making a Debian $suite chroot for $archs in $dir"
-  rm -rf "$dir"
-  _privileged mmdebstrap --quiet --mode=root --variant=minbase --architectures="$archs" \
-    --include=ca-certificates "$suite" "$dir" "deb http://deb.debian.org/debian $suite main"
+# A chroot still holding a mount (a run that was killed) is left alone: removing or entering it
+# would reach the bound directories.
+if grep -q " $dir/" /proc/self/mountinfo; then
+  echo "arch-chroot: $dir still has something mounted; unmount it first" >&2
+  exit 1
+fi
+# The foreign architectures are added inside, by scripts/deps-arch.sh.
+if [ ! -f "$dir/.sparbuch-chroot" ]; then
+  echo "arch-chroot: making a Debian $suite chroot in $dir"
+  _privileged rm -rf "$dir"
+  _privileged mmdebstrap --quiet --mode=root --variant=minbase --include=ca-certificates \
+    "$suite" "$dir" "deb http://deb.debian.org/debian $suite main"
   printf '#!/bin/sh\nexit 101\n' | _privileged tee "$dir/usr/sbin/policy-rc.d" >/dev/null
   _privileged chmod +x "$dir/usr/sbin/policy-rc.d"
-  echo "$archs" | _privileged tee "$dir/.sparbuch-archs" >/dev/null
+  _privileged touch "$dir/.sparbuch-chroot"
 fi
 _privileged cp /etc/resolv.conf "$dir/etc/resolv.conf"
 
