@@ -110,6 +110,10 @@ test_one() {
     wait "${pids[$part]}" || status=1
   done
   cat "$tree"/arch-cases.check.*
+  # The architecture's list of last-place cases, kept with its tree (the parts write theirs next
+  # to the answers file).
+  sort -t' ' -k3,3n "$answers".last-place.* >"$tree/arch-cases.last-place"
+  rm -f "$answers".last-place.*
   # Each part's summary: "N cases: I identical, E compound cases ... (...; T of them with a
   # different text), D different".
   read -r identical lastplace texts different reports < <(
