@@ -1,6 +1,6 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test test-package test-arm64 bench format format-check lint coverage fuzz
+.PHONY: run test test-package test-arch test-arm64 bench format format-check lint coverage fuzz
 
 run:
 	bash scripts/run.sh
@@ -13,9 +13,18 @@ test:
 test-package:
 	bash scripts/test-package.sh
 
-# The ARM64 check: adds the arm64 architecture to dpkg and installs the cross tools (only here).
+# The same figures on other processors: `make test-arch ARCH="arm64 s390x"` (or ARCH=all, every
+# Debian 13 release architecture) cross-builds the number code and its tests for each, runs them
+# and the million differential cases under qemu-user (i386 directly), and builds each
+# architecture's Debian packages. Adds the architectures to dpkg and installs the cross tools
+# (only here). SPARBUCH_ARCH_PACKAGE=no leaves the packages out.
+ARCH ?= all
+test-arch:
+	bash scripts/test-arch.sh $(ARCH)
+
+# The ARM64 check of before: the same for arm64 alone.
 test-arm64:
-	bash scripts/test-arm64.sh
+	bash scripts/test-arch.sh arm64
 
 bench:
 	bash bench/run.sh

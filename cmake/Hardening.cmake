@@ -1,9 +1,15 @@
 # Debian's hardening flags for the optimised builds (Release, RelWithDebInfo, MinSizeRel; the
 # package is made from such a tree): what `dpkg-buildflags` adds with hardening=+all over
 # hardening=-all (stack protector strong, _FORTIFY_SOURCE, format checks, full RELRO with
-# immediate binding), plus the two that newer dpkg adds on amd64 and i386, stack clash and
-# control-flow protection (-fcf-protection: IBT and SHSTK). Executables are PIE, as Debian's
-# compiler makes them by default. The build type's own flags (-O2 -g) stay CMake's.
+# immediate binding), plus what newer dpkg adds per processor: stack clash protection, and the
+# processor's own control-flow protection (SPARBUCH_PROCESSOR):
+#   x86_64, i386   -fcf-protection (IBT and SHSTK)
+#   aarch64        -mbranch-protection=standard (PAC and BTI)
+#   the others     none: their compilers have no such option
+# A flag the compiler rejects is left out, with a message. Executables are PIE, as Debian's
+# compiler makes them by default. The build type's own flags (-O2 -g) stay CMake's. In a
+# cross-build dpkg-buildflags is asked for the target's flags (SPARBUCH_DEBIAN_ARCH, from the
+# toolchain file; dpkg-buildpackage -a sets DEB_HOST_ARCH itself).
 # Debug and sanitizer trees are left alone: _FORTIFY_SOURCE needs optimisation, and
 # AddressSanitizer checks what fortification would.
 set(_sparbuch_optimised_types Release RelWithDebInfo MinSizeRel)
@@ -31,7 +37,7 @@ if(SPARBUCH_HARDEN)
         set(options hardening=-all)
       endif()
       execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=${options}
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=${options} ${_sparbuch_deb_host}
                 ${SPARBUCH_DPKG_BUILDFLAGS} --get ${variable}
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
         RESULT_VARIABLE result)
@@ -46,18 +52,30 @@ if(SPARBUCH_HARDEN)
     set(${out} ${flags_on} PARENT_SCOPE)
   endfunction()
 
+  set(_sparbuch_deb_host)
+  if(SPARBUCH_DEBIAN_ARCH AND NOT DEFINED ENV{DEB_HOST_ARCH})
+    set(_sparbuch_deb_host DEB_HOST_ARCH=${SPARBUCH_DEBIAN_ARCH})
+  endif()
   _sparbuch_hardening_flags(CPPFLAGS _sparbuch_cppflags)
   _sparbuch_hardening_flags(CXXFLAGS _sparbuch_cxxflags)
   _sparbuch_hardening_flags(LDFLAGS _sparbuch_ldflags)
-  # Control-flow protection is the processor's own: IBT and SHSTK on x86, PAC and BTI on ARM64.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    set(_sparbuch_cf_protection -mbranch-protection=standard)
-  else()
-    set(_sparbuch_cf_protection -fcf-protection)
+  set(_sparbuch_processor_flags -fstack-clash-protection)
+  if(SPARBUCH_PROCESSOR MATCHES "^(x86_64|i386)$")
+    list(APPEND _sparbuch_processor_flags -fcf-protection)
+  elseif(SPARBUCH_PROCESSOR STREQUAL "aarch64")
+    list(APPEND _sparbuch_processor_flags -mbranch-protection=standard)
   endif()
+  include(CheckCXXCompilerFlag)
+  foreach(flag IN LISTS _sparbuch_processor_flags)
+    string(MAKE_C_IDENTIFIER "SPARBUCH_ACCEPTS${flag}" accepted)
+    check_cxx_compiler_flag(${flag} ${accepted})
+    if(NOT ${accepted})
+      message(STATUS "Hardening: ${flag} left out, the compiler rejects it")
+      list(REMOVE_ITEM _sparbuch_processor_flags ${flag})
+    endif()
+  endforeach()
   set(SPARBUCH_HARDENING_COMPILE_FLAGS
-      ${_sparbuch_cppflags} ${_sparbuch_cxxflags} -fstack-clash-protection
-      ${_sparbuch_cf_protection})
+      ${_sparbuch_cppflags} ${_sparbuch_cxxflags} ${_sparbuch_processor_flags})
   list(REMOVE_DUPLICATES SPARBUCH_HARDENING_COMPILE_FLAGS)
   set(SPARBUCH_HARDENING_LINK_FLAGS ${_sparbuch_ldflags})
   string(JOIN " " _sparbuch_all_flags

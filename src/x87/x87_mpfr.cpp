@@ -3,7 +3,10 @@
 #include <gmp.h>
 #include <mpfr.h>
 
-static_assert(GMP_NUMB_BITS == 64, "the significand is read as one 64-bit limb");
+// The 64-bit significand is one limb of 64 bits or two of 32 bits (least significant first, as
+// GMP orders them).
+static_assert(GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32, "GMP limbs must have 32 or 64 bits");
+static_assert(GMP_NAIL_BITS == 0, "GMP limbs must have no nail bits");
 
 namespace x87::raw {
 namespace {
@@ -11,6 +14,8 @@ namespace {
 constexpr uint16_t kIE = 0x01, kDE = 0x02, kZE = 0x04, kOE = 0x08, kUE = 0x10, kPE = 0x20;
 constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
 constexpr uint64_t kQuietBit = uint64_t{1} << 62;
+constexpr int kLimbBits = GMP_NUMB_BITS;
+constexpr int kSignificandLimbs = 64 / kLimbBits;
 
 // The extended format in MPFR's convention (value in [2^(e-1), 2^e)).
 constexpr mpfr_exp_t kEminExtended = -16444, kEmaxExtended = 16384;
@@ -71,7 +76,7 @@ struct Unit {
     uint16_t status = 0;
     // The operands use storage of their own (MPFR's custom interface), so that loading one is
     // a few stores instead of a conversion.
-    mp_limb_t storageA[1] = {}, storageB[1] = {};
+    mp_limb_t storageA[kSignificandLimbs] = {}, storageB[kSignificandLimbs] = {};
     mpfr_t a, b;
     mpfr_t r, r53, r24, wide, wide2, log67;
     Extended ln2[4], l2e[4];
@@ -126,9 +131,18 @@ struct Unit {
         return mpfr_subnormalize(v, t, rnd);
     }
 
-    // The significand of v (at most 64 bits of precision), leading bit at the top.
+    // The significand of v (at most 64 bits of precision), leading bit at the top. MPFR keeps
+    // it in as many limbs as its precision needs, the leading bit at the top of the last one.
     static uint64_t Limb(mpfr_srcptr v) {
-        return static_cast<const mp_limb_t*>(mpfr_custom_get_significand(v))[0];
+        const auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(v));
+        const auto count = static_cast<int>((mpfr_get_prec(v) + kLimbBits - 1) / kLimbBits);
+        uint64_t m = 0;
+        for (int i = 0; i < kSignificandLimbs; ++i) {
+            const int limb = count - 1 - i;
+            if (limb >= 0)
+                m |= static_cast<uint64_t>(limbs[limb]) << (64 - kLimbBits * (i + 1));
+        }
+        return m;
     }
 
     unsigned RoundingIndex() const { return (controlWord >> 10) & 3u; }
@@ -166,7 +180,9 @@ struct Unit {
             // m * 2^(e - 63) with e the unbiased exponent (1 - 16383 for denormals), as MPFR's
             // 0.1... * 2^E with the significand shifted up to its leading bit.
             const int shift = __builtin_clzll(m);
-            storage[0] = static_cast<mp_limb_t>(m << shift);
+            const uint64_t normalised = m << shift;
+            for (int i = 0; i < kSignificandLimbs; ++i)
+                storage[i] = static_cast<mp_limb_t>(normalised >> (kLimbBits * i));
             const mpfr_exp_t e = (biased == 0 ? 1 : static_cast<mpfr_exp_t>(biased)) - 16383;
             mpfr_custom_init_set(v, sign * MPFR_REGULAR_KIND, e + 1 - shift, 64, storage);
         }

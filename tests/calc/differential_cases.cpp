@@ -25,6 +25,8 @@ public:
     // 0 .. n-1
     uint64_t Below(uint64_t n) { return Next() % n; }
     bool OneIn(uint64_t n) { return Below(n) == 0; }
+    // The same draw as a length or place in a text (below n, so it fits a size_t on 32 bits too).
+    size_t SizeBelow(size_t n) { return static_cast<size_t>(Below(n)); }
 
 private:
     uint64_t state_;
@@ -42,7 +44,7 @@ std::string FreeText(Random& z) {
     static const char* const kDisturbers[] = {"x", ".", ",", "+", "-", "E", " ", "1.000,5", "e+"};
     std::string s;
     if (z.OneIn(3))
-        s.append(z.Below(3), ' ');
+        s.append(z.SizeBelow(3), ' ');
     if (z.OneIn(3))
         s += z.OneIn(2) ? '-' : '+';
     s += Digits(z, z.Below(22));
@@ -56,10 +58,10 @@ std::string FreeText(Random& z) {
         s += Digits(z, z.Below(5));
     }
     if (z.OneIn(6))
-        s += std::string(z.Below(3) + 1, ' ');
+        s += std::string(z.SizeBelow(3) + 1, ' ');
     if (z.OneIn(12)) {
         // One draw per statement: the order of a call's arguments is unspecified.
-        const uint64_t place = z.Below(s.size() + 1);
+        const size_t place = z.SizeBelow(s.size() + 1);
         s.insert(place, kDisturbers[z.Below(9)]);
     }
     return s;

@@ -106,11 +106,18 @@ void TestUserTexts::fatalErrorText_data() {
     QTest::newRow("empty -> nothing appended")
         << QByteArray("EInvalidOp") << QByteArray("Sparbuch") << quint64(0xfe) << QByteArray("")
         << QByteArray("Exception EInvalidOp in Modul Sparbuch bei 000000FE.\n");
-    QTest::newRow("offset above 32 bits -> all its digits")
-        << QByteArray("EZeroDivide") << QByteArray("Sparbuch") << quint64(0x123456789)
+    QTest::newRow("largest 32-bit offset -> eight digits")
+        << QByteArray("EZeroDivide") << QByteArray("Sparbuch") << quint64(0xFFFFFFFF)
         << QByteArray("Gleitkommadivision durch Null")
-        << QByteArray("Exception EZeroDivide in Modul Sparbuch bei 123456789.\n"
+        << QByteArray("Exception EZeroDivide in Modul Sparbuch bei FFFFFFFF.\n"
                       "Gleitkommadivision durch Null.");
+    // An offset wider than 32 bits exists only where addresses are.
+    if (sizeof(uintptr_t) > 4)
+        QTest::newRow("offset above 32 bits -> all its digits")
+            << QByteArray("EZeroDivide") << QByteArray("Sparbuch") << quint64(0x123456789)
+            << QByteArray("Gleitkommadivision durch Null")
+            << QByteArray("Exception EZeroDivide in Modul Sparbuch bei 123456789.\n"
+                          "Gleitkommadivision durch Null.");
 }
 
 void TestUserTexts::fatalErrorText() {
