@@ -514,6 +514,25 @@ def window_property(run, window, name):
     return [word.strip() for word in shown.split("=", 1)[1].split(",")]
 
 
+def desktop_count(run):
+    shown = x_tool(run.display, run.xauthority, "xdotool", "get_num_desktops").stdout.strip()
+    return int(shown) if shown.isdigit() else None
+
+
+def window_manager_round_trip(run):
+    """True once the window manager has handled every event the server sent it before this
+    call: it handles its events in order, and a request for one desktop more is answered by the
+    new count on the root window. The count is put back the same way."""
+    count = desktop_count(run)
+    if count is None:
+        return False
+    for wanted in (count + 1, count):
+        x_tool(run.display, run.xauthority, "xdotool", "set_num_desktops", str(wanted))
+        if not wait_until(lambda: desktop_count(run) == wanted, START_TIMEOUT):
+            return False
+    return True
+
+
 def client_position(run, window):
     return window_geometry(run.display, run.xauthority, window)[:2]
 
@@ -553,8 +572,16 @@ def test_window_manager(runtime):
               client_position(run, window) == (x + step[0], y + step[1]),
               f"from {(x, y)} to {client_position(run, window)}, dragged by {step}")
 
+        # The first key of a run changes the server's keyboard map (the map of the keyboard that
+        # types it becomes the core keyboard's), and the window manager answers that by
+        # releasing its key bindings and grabbing them anew: an F4 that arrives meanwhile misses
+        # the binding and goes to the program. So Alt goes down alone first, and F4 follows once
+        # the window manager has handled everything sent before a request of this test.
         x_tool(run.display, run.xauthority, "xdotool", "windowactivate", "--sync", window,
-               "key", "alt+F4")
+               "keydown", "alt")
+        check("the window manager answers after the first key",
+              window_manager_round_trip(run))
+        x_tool(run.display, run.xauthority, "xdotool", "key", "F4", "keyup", "alt")
         run.check_ended("Alt+F4", 0)
     finally:
         run.kill()
