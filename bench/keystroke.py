@@ -28,12 +28,8 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness  # noqa: E402
-import startup  # noqa: E402
-import x11  # noqa: E402
+import startup
+from testlib import harness, x11
 
 START_TIMEOUT = 30.0
 KEY_TIMEOUT = 5.0

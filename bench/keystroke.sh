@@ -15,4 +15,5 @@ bare=$(bash "$root/bench/build_bare.sh")
 
 # Debian's own interpreter, as for the end-to-end tests.
 python=$(system_python)
+export PYTHONPATH="$root/tests/support/python"  # the tests' library (testlib)
 exec "$python" -B "$root/bench/keystroke.py" --sparbuch "$sparbuch" --bare "$bare" --keys "$keys"

@@ -15,6 +15,8 @@ export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 # The release program with the benchmarks, in a tree of its own.
 build_preset bench
 python=$(system_python)
+# The benchmark scripts drive the program with the tests' library (tests/support/python).
+export PYTHONPATH="$root/tests/support/python"
 
 echo "== Arithmetic, x87 unit: build/bench/bench/bench_calc"
 build/bench/bench/bench_calc

@@ -25,10 +25,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-
-import harness  # noqa: E402
-import x11  # noqa: E402
+from testlib import harness, x11
 
 START_TIMEOUT = 30.0
 EXIT_TIMEOUT = 10.0

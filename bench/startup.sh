@@ -15,5 +15,6 @@ bare=$(bash "$root/bench/build_bare.sh")
 
 # Debian's own interpreter, as for the end-to-end tests.
 python=$(system_python)
+export PYTHONPATH="$root/tests/support/python"  # the tests' library (testlib)
 exec "$python" -B "$root/bench/startup.py" --sparbuch "$sparbuch" --bare "$bare" \
      --runs "$runs"

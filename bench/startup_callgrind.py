@@ -17,10 +17,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-
-import harness  # noqa: E402
-import x11  # noqa: E402
+from testlib import harness, x11
 
 START_TIMEOUT = 120.0  # valgrind starts a Qt program in seconds, not milliseconds
 EXIT_TIMEOUT = 60.0

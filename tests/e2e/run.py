@@ -7,8 +7,8 @@ Usage: run.py TEST-SCRIPT PATH-TO-SPARBUCH
 
 A test script is a module beside this file (test_*.py) with a function
 `run(checks, desktop, executable)` that starts the program in `desktop` and runs its checks
-(report.Checks). A script that needs another desktop than the default declares it in a
-module-level dict `DESKTOP` of harness.Desktop's keyword arguments, for instance
+(testlib.checks.Checks). A script that needs another desktop than the default declares it in a
+module-level dict `DESKTOP` of testlib.harness.Desktop's keyword arguments, for instance
 `DESKTOP = {"accessibility": False, "screen": "1600x1200x24"}`. The exit status is 0 when
 every check passed and 1 otherwise: a control not found, an AT-SPI bus that does not come up
 or a desktop that cannot be started is a failure, never a skip.
@@ -19,8 +19,8 @@ import os
 import re
 import sys
 
-import harness
-import report
+from testlib import harness
+from testlib.checks import Checks
 
 
 def main(script, executable):
@@ -30,7 +30,7 @@ def main(script, executable):
                                             name + ".py")):
         sys.exit(f"no test script {script!r} beside run.py")
     test = importlib.import_module(name)
-    checks = report.Checks()
+    checks = Checks()
     try:
         with harness.Desktop(**getattr(test, "DESKTOP", {})) as desktop:
             test.run(checks, desktop, executable)

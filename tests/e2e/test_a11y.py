@@ -18,12 +18,13 @@ are listened to when it starts, so it cannot miss the registration.
 Run by run.py: run.py test_a11y.py PATH-TO-SPARBUCH
 """
 
-import a11y
-import form as savings_form
-from form import FIELD_ROLES, GROUP_ROLES
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.form import FIELD_ROLES, GROUP_ROLES
 
-EDIT_ROLES = ("text", "entry")
+EDIT_ROLES = (Role.TEXT, Role.ENTRY)
 EVENT_TIMEOUT = 15.0
 TEXT_INSERTED = "object:text-changed:insert"
 
@@ -46,7 +47,7 @@ def input_fields(form, _log):
     for name, roles in (("Anfangskapital", EDIT_ROLES), ("Zinssatz", EDIT_ROLES),
                         ("Laufzeit", FIELD_ROLES)):
         field = form.field(name)
-        expect(field.role in roles, f"{name} has the role {field.role!r}")
+        expect(field.role in roles, f"{name} has the role {field.role_name!r}")
         expect(field.enabled and field.sensitive, f"{name} is not enabled and sensitive")
         shown[name] = field.text()
     expect_equal(shown, {"Anfangskapital": "0,00", "Zinssatz": "0,00", "Laufzeit": "0"},
@@ -55,14 +56,14 @@ def input_fields(form, _log):
 
 def computed_field(form, _log):
     field = form.field("Endkapital")
-    expect(field.role in EDIT_ROLES, f"Endkapital has the role {field.role!r}")
+    expect(field.role in EDIT_ROLES, f"Endkapital has the role {field.role_name!r}")
     expect_equal(field.text(), "0,00", "Endkapital")
     expect(not field.enabled, "Endkapital reports itself enabled")
     expect(not field.sensitive, "Endkapital reports itself sensitive")
 
 
 def check_box(form, _log):
-    box = form.control(("check box",), "inkl. Zinseszins")
+    box = form.control((Role.CHECK_BOX,), "inkl. Zinseszins")
     expect(not box.checked, "the check box is ticked at start")
 
 
@@ -80,7 +81,7 @@ def radio_items(form, _log):
             item = form.item(group, name)
             roles[name] = item.role
             states[name] = item.checked
-    expect_equal(roles, dict.fromkeys(states, "radio button"), "roles of the items")
+    expect_equal(roles, dict.fromkeys(states, Role.RADIO_BUTTON), "roles of the items")
     expect_equal(states, {"Anfangskapital": False, "Endkapital": True, "DM": True,
                           "Euro": False}, "selected items")
 
@@ -88,17 +89,17 @@ def radio_items(form, _log):
 def buttons(form, _log):
     window = form.main_window()
     for name in ("Wechselkurs ändern ...", "Schließen"):
-        form.control("push button", name, within=window)
+        form.control(Role.PUSH_BUTTON, name, within=window)
 
 
 def rate_dialog(form, _log):
     form.program.key("alt+w")
     dialog = form.wait_window("Wechselkurs")
     rate = form.field("1 DM =")
-    expect(rate.role in EDIT_ROLES, f"'1 DM =' has the role {rate.role!r}")
+    expect(rate.role in EDIT_ROLES, f"'1 DM =' has the role {rate.role_name!r}")
     expect_equal(rate.text(), "0,50", "the rate field")
     expect_equal(rate.window().name, "Wechselkurs", "the window of the rate field")
-    form.control("push button", "Schließen", within=rate.window())
+    form.control(Role.PUSH_BUTTON, "Schließen", within=rate.window())
     form.wait_focus(rate, "the rate field", expected=(dialog,))
     form.program.key("alt+s")
     form.wait_closed(dialog)

@@ -21,17 +21,19 @@ text changes are listened to.
 Run by run.py: run.py test_a11y_states.py PATH-TO-SPARBUCH
 """
 
-import a11y
-import a11y_value
-import form as savings_form
-import harness
-from form import TITLE, enter_savings
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import a11y_value
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.form import TITLE, enter_savings
+from testlib.steps import run_steps
+from testlib.waits import wait_until
 
 EVENT_TIMEOUT = 15.0
 QUIET = 1.0  # how long no further event must come after the one expected
 VALUE_EVENTS = ("object:property-change:accessible-value", "object:value-changed")
-DIALOG_ROLES = ("dialog", "alert")
+DIALOG_ROLES = (Role.DIALOG, Role.ALERT)
 INVALID = "Ungültiger Wert!"
 CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
 
@@ -43,11 +45,7 @@ def run(checks, desktop, executable):
         program, form = savings_form.start(checks, desktop, executable)
         if form is None:
             return
-        for name, check in CHECKS:
-            with checks.check(name):
-                check(form, log)
-            if checks.failed:
-                break  # each step starts where the last one left the form
+        run_steps(checks, CHECKS, form, log)
         if checks.failed:
             checks.note(program.output())
             program.process.kill()
@@ -61,7 +59,7 @@ def expect_one_value_event(log, since, what):
     event = log.wait_for(lambda e: e.type in VALUE_EVENTS and e.name == "Laufzeit",
                          EVENT_TIMEOUT, since)
     expect(event is not None, f"no value change of Laufzeit after {what}")
-    harness.wait_until(lambda: log.mark() and len(value_events(log, since)) > 1, QUIET)
+    wait_until(lambda: log.mark() and len(value_events(log, since)) > 1, QUIET)
     log.mark()
     # Qt announces one change through one or both of the event names; count per name.
     per_type = {}
@@ -73,7 +71,7 @@ def expect_one_value_event(log, since, what):
 
 def spin_button(form, _log):
     term = form.field("Laufzeit")
-    expect_equal(term.role, "spin button", "role of Laufzeit")
+    expect_equal(term.role, Role.SPIN_BUTTON, "role of Laufzeit")
     expect_equal(a11y_value.value(term), (0.0, 0.0, 500.0, 1.0),
                  "value, minimum, maximum, minimum increment")
     expect_equal(term.text(), "0", "text of Laufzeit")
@@ -119,7 +117,7 @@ def computed_states(form, _log):
 
 
 def expect_modal_dialog(window, what):
-    expect(window.role in DIALOG_ROLES, f"{what} has the role {window.role!r}")
+    expect(window.role in DIALOG_ROLES, f"{what} has the role {window.role_name!r}")
     states = a11y_value.states(window)
     expect("modal" in states, f"{what} does not report modal: {sorted(states)!r}")
 
@@ -140,11 +138,11 @@ def rate_dialog(form, _log):
 
 
 def message_box(form, text, title, button_name):
-    label = form.control("label", text)
+    label = form.control(Role.LABEL, text)
     box = label.window()
     expect_equal(box.name, title, "title of the box")
     expect_modal_dialog(box, f"the box {title!r}")
-    button = form.control("push button", button_name, within=box)
+    button = form.control(Role.PUSH_BUTTON, button_name, within=box)
     expect("is-default" in a11y_value.states(button),
            f"{button_name!r} is not marked default: {sorted(a11y_value.states(button))!r}")
 
@@ -170,7 +168,7 @@ def invalid_value_box(form, _log):
 
 def error_box(form, _log):
     # With compound interest, "-" as the rate reaches the conversion unvalidated.
-    box = form.control("check box", "inkl. Zinseszins")
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
     form.program.key("Tab", "Tab", "Tab")
     form.wait_focus(box, "the check box")
     form.program.key("space")

@@ -26,10 +26,12 @@ Auto-repeat is switched off on this private server so that the held key stays on
 Run by run.py: run.py test_boxes.py PATH-TO-SPARBUCH
 """
 
-import harness
-import form as savings_form
-from form import STEP_TIMEOUT, TITLE, enter_savings
-from report import expect, expect_equal
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.form import STEP_TIMEOUT, TITLE, enter_savings
+from testlib.steps import run_steps
+from testlib.waits import wait_until
 
 CONVERT_ERROR = "'-' ist kein gültiger Gleitkommawert."
 INVALID = "Ungültiger Wert!"
@@ -70,7 +72,7 @@ class Context:
 
 def message_window(form, text):
     """The AT-SPI window that shows `text` as a label; fails when there is none."""
-    label = form.control("label", text)
+    label = form.control(Role.LABEL, text)
     return label.window()
 
 
@@ -83,7 +85,7 @@ def savings(ctx):
 
 def tick_compound(ctx):
     form = ctx.form
-    box = form.control("check box", "inkl. Zinseszins")
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
     form.program.key("Tab")
     form.wait_focus(box, "the check box")
     form.program.key("space")
@@ -101,7 +103,7 @@ def minus_rate(ctx):
     ctx.box = form.wait_window(TITLE)
     window = message_window(form, CONVERT_ERROR)
     expect_equal(window.name, TITLE, "title of the box")
-    buttons = [button.name for button in window.find_all("push button")]
+    buttons = [button.name for button in window.find_all(Role.PUSH_BUTTON)]
     expect_equal(buttons, ["OK"], "buttons of the box")
     expect_equal(form.text("Zinssatz"), "-", "Zinssatz")
 
@@ -142,7 +144,7 @@ def invalid_dialog(form, seen):
     window = form.wait_window("Fehler", expected=seen)
     dialog = message_window(form, INVALID)
     expect_equal(dialog.name, "Fehler", "title of the dialog")
-    buttons = [button.name for button in dialog.find_all("push button")]
+    buttons = [button.name for button in dialog.find_all(Role.PUSH_BUTTON)]
     expect_equal(buttons, ["Wiederholen"], "buttons of the dialog")
     return window
 
@@ -163,12 +165,12 @@ def clear_start_capital(ctx):
 
 def escape_ignored(ctx):
     form = ctx.form
-    button = form.control("push button", "Wiederholen")
+    button = form.control(Role.PUSH_BUTTON, "Wiederholen")
     form.wait_focus(button, "the button Wiederholen", expected=ctx.seen)
     form.program.key("Escape")
     form.program.key_down("space")
     try:
-        harness.wait_until(lambda: ctx.box not in form.windows() or button.pressed,
+        wait_until(lambda: ctx.box not in form.windows() or button.pressed,
                            STEP_TIMEOUT)
         expect(ctx.box in form.windows(), "Escape closed the dialog")
         form.wait(lambda: button.pressed, "Space held down does not press the button",
@@ -211,13 +213,3 @@ INVALID_VALUE_STEPS = [
     ("(b) Return closes the second; end capital 0, typing 1000 brings back 1500",
      answer_second),
 ]
-
-
-def run_steps(checks, steps, ctx):
-    # Each step builds on the one before, so the part stops at its first failure.
-    for name, step in steps:
-        failures = checks.failures
-        with checks.check(name):
-            step(ctx)
-        if checks.failures != failures:
-            return

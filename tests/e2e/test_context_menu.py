@@ -24,10 +24,10 @@ import shutil
 import sysconfig
 import tempfile
 
-import a11y
-import form as savings_form
-import harness
-from report import expect, expect_equal
+from testlib import a11y
+from testlib import form as savings_form
+from testlib.checks import expect, expect_equal
+from testlib.waits import wait_until
 
 from gi.repository import Atspi, GLib  # noqa: E402  (a11y has chosen the Atspi version)
 
@@ -71,7 +71,7 @@ class MenuWatch:
 
     def _record(self, event):
         try:
-            if event.detail1 == 1 and event.source.get_role_name() == "popup menu":
+            if event.detail1 == 1 and event.source.get_role() == Atspi.Role.POPUP_MENU:
                 self.menus.append(event.source)
         except (GLib.Error, AttributeError):  # a source already gone
             pass
@@ -145,7 +145,7 @@ def entries_of(menu):
     shown = []
     for index in range(menu.get_child_count()):
         item = menu.get_child_at_index(index)
-        if item.get_role_name() == "separator":
+        if item.get_role() == Atspi.Role.SEPARATOR:
             continue
         entry, _, shortcut = item.get_name().partition("\t")
         shown.append((entry, shortcut))
@@ -158,7 +158,7 @@ def check_menu(form, watch, field, opener, expected, english_expected=False):
            "another window is open before the field's menu is asked for")
     before = len(watch.menus)
     opener(form, field)
-    opened = harness.wait_until(lambda: watch.opened_since(before), savings_form.STEP_TIMEOUT)
+    opened = wait_until(lambda: watch.opened_since(before), savings_form.STEP_TIMEOUT)
     expect(opened, f"no menu opens over {field}")
     expect_equal(len(opened), 1, "menus opened")
     try:
@@ -170,7 +170,7 @@ def check_menu(form, watch, field, opener, expected, english_expected=False):
         expect_equal(shown, expected, f"the entries of the menu of {field}")
     finally:
         form.program.key("Escape")
-        closed = harness.wait_until(lambda: set(form.program.visible_windows()) == {main},
+        closed = wait_until(lambda: set(form.program.visible_windows()) == {main},
                                     savings_form.STEP_TIMEOUT)
     expect(closed, f"Esc does not close the menu of {field}")
     form.wait_focus(form.field(field), field)

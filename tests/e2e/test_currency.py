@@ -10,9 +10,11 @@ with simple interest, 2000 * 1.5 = 3000; back in DM 2000 / 2 = 1000 and 1000 * 1
 Run by run.py: run.py test_currency.py PATH-TO-SPARBUCH
 """
 
-import form as savings_form
-from form import enter_savings
-from report import expect, expect_equal
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.form import enter_savings
+from testlib.steps import run_steps
 
 DIALOG = "Wechselkurs"
 RATE_FIELD = "1 DM ="
@@ -23,7 +25,7 @@ def run(checks, desktop, executable):
     program, form = savings_form.start(checks, desktop, executable)
     if form is None:
         return
-    run_steps(checks, Context(form))
+    run_steps(checks, STEPS, Context(form))
     if checks.failed:
         checks.note(program.output())
 
@@ -67,8 +69,8 @@ def close_dialog(ctx):
 
 def tab_to_dm(ctx):
     form = ctx.form
-    stops = [(form.control("check box", "inkl. Zinseszins"), "the check box"),
-             (form.control("push button", "Schließen", within=form.main_window()),
+    stops = [(form.control(Role.CHECK_BOX, "inkl. Zinseszins"), "the check box"),
+             (form.control(Role.PUSH_BUTTON, "Schließen", within=form.main_window()),
               "the button Schließen"),
              (form.item("Berechnung von ...", "Endkapital"), "the item Endkapital"),
              (form.item(CURRENCY, "DM"), "the item DM")]
@@ -117,11 +119,3 @@ STEPS = [
     ("both currency labels read Euro", labels_euro),
     ("Up selects DM again: 1000 and 1500, both labels DM", select_dm),
 ]
-
-
-def run_steps(checks, ctx):
-    for name, step in STEPS:
-        with checks.check(name):
-            step(ctx)
-        if checks.failed:
-            return

@@ -8,9 +8,10 @@ the X server's end comes last, since it ends the desktop.
 Run by run.py: run.py test_lost_display.py PATH-TO-SPARBUCH
 """
 
-import harness
-from form import TITLE
-from report import expect, expect_equal
+from testlib import harness
+from testlib.checks import expect, expect_equal
+from testlib.form import TITLE
+from testlib.waits import wait_until
 
 DESKTOP = {"accessibility": False}
 EXIT_TIMEOUT = 10.0
@@ -30,7 +31,7 @@ def destroy_window(desktop, program):
 
 def destroy_window_in_dialog(desktop, program):
     program.key("alt+w")
-    opened = harness.wait_until(lambda: "Wechselkurs" in program.visible_windows().values(),
+    opened = wait_until(lambda: "Wechselkurs" in program.visible_windows().values(),
                                 harness.WINDOW_TIMEOUT)
     expect(opened, "the rate dialog does not open")
     destroy_window(desktop, program)
@@ -44,13 +45,13 @@ def box_then_close_request(desktop, program):
     # In the rate dialog, Backspace over the selected "0,50" shows "Ungültiger Wert!" ("Fehler");
     # Return answers it and the program destroys the box.
     program.key("alt+w")
-    expect(harness.wait_until(lambda: shown(program, "Wechselkurs"), harness.WINDOW_TIMEOUT),
+    expect(wait_until(lambda: shown(program, "Wechselkurs"), harness.WINDOW_TIMEOUT),
            "the rate dialog does not open")
     program.key("BackSpace")
-    expect(harness.wait_until(lambda: shown(program, "Fehler"), harness.WINDOW_TIMEOUT),
+    expect(wait_until(lambda: shown(program, "Fehler"), harness.WINDOW_TIMEOUT),
            "no box for the emptied rate")
     program.key("Return")
-    expect(harness.wait_until(lambda: not shown(program, "Fehler"), harness.WINDOW_TIMEOUT),
+    expect(wait_until(lambda: not shown(program, "Fehler"), harness.WINDOW_TIMEOUT),
            "the box does not close")
     close_request(desktop, program)
 

@@ -4,8 +4,10 @@ as shipped (no test hook). Orca speaks English role names; the program's texts a
 
 - Tabbing through the savings form, Orca presents each input with its name, its role and its
   value: "Anfangskapital" and "Zinssatz" as text fields with "0,00" ("Zinssatz text." "0,00
-  selected."), "Laufzeit" as a spin button with "0" ("Laufzeit 0 spin button."), then the check
-  box "inkl. Zinseszins".
+  selected."), "Laufzeit" as a spin button with "0", then the check box "inkl. Zinseszins".
+  What Orca says is read as a set of facts, not as one sentence: releases differ in the order
+  (Orca 43 says "Laufzeit 0 spin button.", Orca 48 "Laufzeit spin button 0.") and in how they
+  split it into utterances.
 - The Up key on the term field gets its new value "1" presented.
 - Typing the start capital 1000 (rate 0, so the end capital follows it) reaches Orca as a text
   change of "Endkapital" with "1000".
@@ -15,11 +17,15 @@ as shipped (no test hook). Orca speaks English role names; the program's texts a
 Run by run.py: run.py test_orca.py PATH-TO-SPARBUCH
 """
 
-import form as savings_form
-import harness
-import screen_reader
-from form import TITLE
-from report import expect
+import re
+
+from testlib import form as savings_form
+from testlib import screen_reader
+from testlib.a11y import Role
+from testlib.checks import expect
+from testlib.form import TITLE
+from testlib.steps import run_steps
+from testlib.waits import wait_until
 
 SPEECH_TIMEOUT = 20.0
 INVALID = "Ungültiger Wert!"
@@ -34,12 +40,7 @@ def run(checks, desktop, executable):
         return
     program, form = savings_form.start(checks, desktop, executable)
     if form is not None:
-        context = Context(form, reader)
-        for name, step in STEPS:
-            with checks.check(name):
-                step(context)
-            if checks.failed:
-                break  # each step starts where the last one left the form
+        run_steps(checks, STEPS, Context(form, reader))
     if checks.failed:
         checks.note("Orca said:\n" + "\n".join(reader.lines()[-30:]))
         checks.note("Orca's debug output ends:\n" + reader.debug_tail())
@@ -54,22 +55,19 @@ class Context:
         self.reader = reader
 
 
-def said(ctx, since, *parts, what):
-    """Waits until what Orca said from utterance `since` on holds `parts` in this order (Orca
-    speaks a control as several utterances: "Laufzeit spin button." then "0."); returns it."""
+def said(ctx, since, *facts, what):
+    """Waits until what Orca said from utterance `since` on holds every one of `facts`, each as
+    words of its own (not inside a longer word), in whatever order and however split into
+    utterances; returns the text."""
+    patterns = [re.compile(r"(?<!\w)" + re.escape(fact) + r"(?!\w)") for fact in facts]
+
     def presented():
         text = " ".join(ctx.reader.lines()[since:])
-        at = 0
-        for part in parts:
-            at = text.find(part, at)
-            if at < 0:
-                return None
-            at += len(part)
-        return text
+        return text if all(pattern.search(text) for pattern in patterns) else None
 
-    found = harness.wait_until(presented, SPEECH_TIMEOUT, interval=0.1)
+    found = wait_until(presented, SPEECH_TIMEOUT, interval=0.1)
     heard = ctx.reader.lines()[since:]
-    expect(found, f"Orca did not present {what} (expected {parts!r} in order); said: {heard!r}")
+    expect(found, f"Orca did not present {what} (expected {facts!r}); said: {heard!r}")
     return found
 
 
@@ -81,16 +79,16 @@ def start_field(ctx):
 
 def tab_through(ctx):
     form = ctx.form
-    # Orca's own order: a text field as name, role, text; a spin button as name, value, role.
+    # Name, role and value of each field.
     for name, parts in (("Zinssatz", ("Zinssatz", "text", "0,00")),
-                        ("Laufzeit", ("Laufzeit", "0", "spin button"))):
+                        ("Laufzeit", ("Laufzeit", "spin button", "0"))):
         since = ctx.reader.mark()
         form.program.key("Tab")
         form.wait_focus(form.field(name), name)
         said(ctx, since, *parts, what=f"the field {name!r}")
     since = ctx.reader.mark()
     form.program.key("Tab")
-    form.wait_focus(form.control("check box", "inkl. Zinseszins"), "the check box")
+    form.wait_focus(form.control(Role.CHECK_BOX, "inkl. Zinseszins"), "the check box")
     said(ctx, since, "inkl. Zinseszins", "check box", what="the check box")
     form.program.key("shift+Tab")
     form.wait_focus(form.field("Laufzeit"), "the term")
@@ -116,7 +114,7 @@ def end_capital(ctx):
     form.wait_for("Anfangskapital", "1000")
     # Rate 0: the end capital equals the start capital.
     form.wait_for("Endkapital", "1000")
-    reached = harness.wait_until(
+    reached = wait_until(
         lambda: ctx.reader.heard_event("object:text-changed:insert", "Endkapital", "1000",
                                        marker),
         SPEECH_TIMEOUT)
@@ -141,7 +139,7 @@ def invalid_value(ctx):
 
 def error_box(ctx):
     form = ctx.form
-    box = form.control("check box", "inkl. Zinseszins")
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
     form.program.key("Tab", "Tab", "Tab")
     form.wait_focus(box, "the check box")
     form.program.key("space")

@@ -12,15 +12,17 @@ other window showing up (an error box) fails the step at once instead of swallow
 Run by run.py: run.py test_recalc.py PATH-TO-SPARBUCH
 """
 
-import form as savings_form
-from report import expect, expect_equal
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.steps import run_steps
 
 
 def run(checks, desktop, executable):
     program, form = savings_form.start(checks, desktop, executable)
     if form is None:
         return
-    run_steps(checks, form)
+    run_steps(checks, STEPS, form)
     if checks.failed:
         checks.note(program.output())
 
@@ -58,7 +60,7 @@ def term(form):
 def compound(form):
     expect(not form.field("Endkapital").enabled, "Endkapital is enabled")
     form.program.key("Tab")
-    box = form.control("check box", "inkl. Zinseszins")
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
     form.wait_focus(box, "the check box")
     expect(not box.checked, "the check box is ticked before Space")
     form.program.key("space")
@@ -75,11 +77,3 @@ STEPS = [
     ("Tab skips the disabled end capital, Space ticks 'inkl. Zinseszins'; end capital 1628,89",
      compound),
 ]
-
-
-def run_steps(checks, form):
-    for name, step in STEPS:
-        with checks.check(name):
-            step(form)
-        if checks.failed:
-            return

@@ -18,9 +18,10 @@ Run by run.py: run.py test_scaling.py PATH-TO-SPARBUCH
 import os
 import subprocess
 
-import harness
-from form import TITLE
-from report import expect, expect_equal
+from testlib import harness
+from testlib.checks import expect, expect_equal
+from testlib.form import TITLE
+from testlib.waits import wait_until
 
 FACTOR = 2
 DESKTOP = {"accessibility": False, "screen": "1600x1200x24"}
@@ -36,13 +37,13 @@ def run(checks, desktop, executable):
     with checks.check("at 200 % the rate dialog is 221x122 logical at its place 216,104"):
         main_window = program.window
         program.key("alt+w")
-        dialog = harness.wait_until(
+        dialog = wait_until(
             lambda: [w for w, t in program.visible_windows().items() if t == "Wechselkurs"],
             harness.WINDOW_TIMEOUT)
         expect(dialog, "the rate dialog does not appear")
         program.window = dialog[0]
         try:
-            geometry = harness.wait_until(lambda: visible_geometry(program),
+            geometry = wait_until(lambda: visible_geometry(program),
                                           harness.WINDOW_TIMEOUT)
             expect_equal(geometry, (216 * FACTOR, 104 * FACTOR, 221 * FACTOR, 122 * FACTOR),
                          "rate dialog x, y, w, h")

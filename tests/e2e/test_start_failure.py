@@ -17,7 +17,7 @@ import struct
 import subprocess
 import tempfile
 
-from report import expect, expect_equal
+from testlib.checks import expect, expect_equal
 
 DESKTOP = {"accessibility": False}
 START_TIMEOUT = 60.0

@@ -20,9 +20,9 @@ box stands with its client area in the middle of the screen, as without a window
 Run by run.py: run.py test_taskbar.py PATH-TO-SPARBUCH
 """
 
-import harness
-from form import RATE_DIALOG_TABLE, STEP_TIMEOUT, TITLE, designed
-from report import CheckFailed, expect, expect_equal
+from testlib.checks import CheckFailed, expect, expect_equal
+from testlib.form import RATE_DIALOG_TABLE, STEP_TIMEOUT, TITLE, designed
+from testlib.waits import wait_until
 
 DESKTOP = {"accessibility": False, "screen": "1280x1024x24"}
 SCREEN = (1280, 1024)
@@ -99,7 +99,7 @@ def wait_window(program, title, known):
         return windows if windows and all(managed(program.desktop, w) for w in windows) \
             else None
 
-    windows = harness.wait_until(found, STEP_TIMEOUT)
+    windows = wait_until(found, STEP_TIMEOUT)
     if not windows:
         raise CheckFailed(f"no window titled {title!r} is shown and managed; shown: "
                           f"{sorted(program.visible_windows().values())!r}")
@@ -108,7 +108,7 @@ def wait_window(program, title, known):
 
 
 def wait_gone(program, window):
-    gone = harness.wait_until(lambda: window not in program.visible_windows(), STEP_TIMEOUT)
+    gone = wait_until(lambda: window not in program.visible_windows(), STEP_TIMEOUT)
     expect(gone, f"the window {window:#x} is still shown")
 
 
@@ -124,7 +124,7 @@ def run(checks, desktop, executable):
     with checks.check("the savings form is managed and is the one taskbar entry"):
         main = program.wait_for_window(TITLE)
         known.add(main)
-        expect(harness.wait_until(lambda: managed(desktop, main), STEP_TIMEOUT),
+        expect(wait_until(lambda: managed(desktop, main), STEP_TIMEOUT),
                "the window manager does not manage the savings form")
         expect_one_entry(desktop, main, "savings form")
 

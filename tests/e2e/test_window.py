@@ -6,8 +6,8 @@ program with exit code 0.
 Run by run.py: run.py test_window.py PATH-TO-SPARBUCH
 """
 
-from form import TITLE, designed
-from report import expect, expect_equal
+from testlib.checks import expect, expect_equal
+from testlib.form import TITLE, designed
 
 EXIT_TIMEOUT = 5.0
 

@@ -14,6 +14,8 @@ import re
 import subprocess
 import sys
 
+from testlib.checks import Tally
+
 SEED = "20261216"
 EVENTS = 300
 KINDS = ["character", "editing key", "Alt+letter", "Ctrl+key", "paste", "click", "arrow hold",
@@ -31,19 +33,17 @@ def main(program):
     output = result.stdout + result.stderr
     lines = [line[line.index("monkey: "):].rstrip() for line in output.splitlines()
              if "monkey: " in line]
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
-
-    check(result.returncode == 0, f"tst_monkey ended with exit code {result.returncode}")
-    check("propagateSizeHints" not in output, "the platform's propagateSizeHints warning shows")
-    check("Maximum amount of warnings exceeded" not in output,
-          "QtTest held messages back at its warning limit")
+    print("\n".join(lines))
+    tally = Tally()
+    tally.check("tst_monkey ends with exit code 0", result.returncode == 0,
+                f"exit code {result.returncode}")
+    tally.check("no line of the platform's propagateSizeHints warning",
+                "propagateSizeHints" not in output)
+    tally.check("nothing held back at QtTest's warning limit",
+                "Maximum amount of warnings exceeded" not in output)
     header = next((HEADER.match(line) for line in lines if HEADER.match(line)), None)
-    check(header is not None and header["seed"] == SEED and int(header["events"]) == EVENTS,
-          f"no summary line for seed {SEED} and {EVENTS} events")
+    tally.check(f"a summary line for seed {SEED} and {EVENTS} events",
+                header is not None and header["seed"] == SEED and int(header["events"]) == EVENTS)
     kinds = {}
     for line in lines:
         match = KIND_LINE.match(line)
@@ -51,23 +51,23 @@ def main(program):
             kinds[match["label"]] = (int(match["count"]), float(match["ms"]))
     no_event = [float(m["ms"]) for m in map(NO_EVENT_LINE.match, lines) if m]
     missing = [kind for kind in KINDS + ["wall time"] if kind not in kinds]
-    check(not missing and len(no_event) == 1,
-          f"summary lines missing: {missing + ([] if len(no_event) == 1 else ['no event'])}")
-    if not failures:
+    tally.check("a summary line for every kind, the wall time and 'no event'",
+                not missing and len(no_event) == 1,
+                f"missing: {missing + ([] if len(no_event) == 1 else ['no event'])}")
+    if not tally.failures:
         wall_count, wall_ms = kinds["wall time"]
         counts = sum(kinds[kind][0] for kind in KINDS)
         total = sum(kinds[kind][1] for kind in KINDS) + no_event[0]
-        check(counts == wall_count == EVENTS,
-              f"the kinds count {counts} events, the wall time line {wall_count}, run {EVENTS}")
+        tally.check(f"the kinds and the wall time line count the {EVENTS} events run",
+                    counts == wall_count == EVENTS,
+                    f"the kinds count {counts} events, the wall time line {wall_count}")
         slack = 0.05 * (len(KINDS) + 2) + 1e-9
-        check(abs(total - wall_ms) <= slack,
-              f"the times add up to {total:.1f} ms, the wall time is {wall_ms:.1f} ms")
-    print("\n".join(lines))
-    for failure in failures:
-        print("FAIL: " + failure)
-    if failures:
+        tally.check("the times of the kinds and of 'no event' add up to the wall time",
+                    abs(total - wall_ms) <= slack,
+                    f"they add up to {total:.1f} ms, the wall time is {wall_ms:.1f} ms")
+    if tally.failures:
         print(output[-3000:])
-    return 1 if failures else 0
+    return tally.finish()
 
 
 if __name__ == "__main__":

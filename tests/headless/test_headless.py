@@ -36,7 +36,7 @@ import time
 import rfb
 
 # The end-to-end tests' X client sends WM_DELETE_WINDOW.
-E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
+E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python", "testlib")
 
 SCRIPT, PROGRAM = sys.argv[1], sys.argv[2]
 START_TIMEOUT = 60.0

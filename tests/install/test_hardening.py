@@ -20,13 +20,10 @@ import shlex
 import subprocess
 import sys
 
-failures = []
+from testlib.checks import Tally
 
-
-def check(name, ok, detail=""):
-    print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else f": {detail}"))
-    if not ok:
-        failures.append(name)
+tally = Tally()
+check = tally.check
 
 
 def readelf(*argv):
@@ -122,8 +119,7 @@ def main(argv):
     check("a binary to check is named", argv)
     for binary in argv:
         check_binary(binary)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return tally.finish()
 
 
 if __name__ == "__main__":

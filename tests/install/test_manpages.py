@@ -14,6 +14,8 @@ import os
 import re
 import sys
 
+from testlib.checks import Tally
+
 PROGRAMS = ("Sparbuch", "sparbuch-headless")
 
 # English heading -> German heading, as German manual pages name them.
@@ -33,13 +35,8 @@ SECTIONS = {
 GROFF_CHARACTERS = {"\\(:a": "ä", "\\(:o": "ö", "\\(:u": "ü", "\\(:A": "Ä", "\\(:O": "Ö",
                     "\\(:U": "Ü", "\\(ss": "ß"}
 
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else f": {detail}"))
-    if not ok:
-        failures.append(name)
+tally = Tally()
+check = tally.check
 
 
 def plain(text):
@@ -141,8 +138,7 @@ def main(argv):
         sys.exit(__doc__.split("Usage: ", 1)[1].splitlines()[0])
     for program in PROGRAMS:
         compare(program, argv[0])
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return tally.finish()
 
 
 if __name__ == "__main__":

@@ -101,8 +101,8 @@ else
   fail "the dbgsym package has no debug file for build ID '$id'"
 fi
 
-expect "the shipped program is not hardened" \
-  /usr/bin/python3 "$source/tests/install/test_hardening.py" "$bin"
+expect "the shipped program is not hardened" env PYTHONPATH="$source/tests/support/python" \
+  /usr/bin/python3 -B "$source/tests/install/test_hardening.py" "$bin"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

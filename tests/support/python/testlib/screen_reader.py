@@ -14,24 +14,28 @@ Contract:
 - `debug_mark()` is the length of Orca's debug output so far; `heard_event(event_type, name,
   data, since)` tells whether the debug output after `since` records that Orca received an
   AT-SPI event of that type from an object with that name, carrying `data` (the inserted text):
-  what reached the screen reader, whether or not it chose to speak it.
+  what reached the screen reader, whether or not it chose to speak it. `event_facts(line)` reads
+  those facts out of one line of the debug output, in Orca 43's and Orca 48's format.
 - `debug_tail(lines)` is the end of Orca's debug output, for failure notes.
 """
 
 import json
 import os
+import re
 import sys
 import time
 
-import harness
+from testlib import harness
+from testlib.waits import wait_until
 
 STARTUP_TIMEOUT = 60.0
 ORCA = "/usr/bin/orca"
 HERE = os.path.dirname(os.path.abspath(__file__))
+LIBRARY = os.path.dirname(HERE)  # the folder PYTHONPATH names, where Orca finds testlib
 
 _SETTINGS = {
     "enableSpeech": True,
-    "speechServerFactory": "orca_text_speech",
+    "speechServerFactory": "testlib.orca_text_speech",
     "speechServerInfo": None,
     "enableBraille": False,
     "enableBrailleMonitor": False,
@@ -43,6 +47,30 @@ _SETTINGS = {
     "onlySpeakDisplayedText": False,
     "verbalizePunctuationStyle": 3,
 }
+
+
+# Orca logs every event it receives on one line: the type, the source's role and name, the
+# application, detail1, detail2 and the data. Orca 43 writes
+#   EVENT MANAGER: object:text-changed:insert for [text | Endkapital] in [...] (0, 4, 1000)
+# and Orca 48
+#   EVENT MANAGER: object:text-changed:insert for [text: 'Endkapital'] in Sparbuch (...) (0, 4,
+#   1000)
+# The facts are read out of either.
+_EVENT_LINE = re.compile(
+    r"EVENT MANAGER: (?P<type>[a-z-]+:\S+) for "
+    r"\[(?P<role>[^]|:]+)(?: \| (?P<name43>[^]]*)|: '(?P<name48>[^]]*)')\] in .* "
+    r"\((?P<detail1>-?\d+), (?P<detail2>-?\d+), (?P<data>.*)\)$")
+
+
+
+def event_facts(line):
+    """(event type, source name, data) of a line of Orca's debug output that records an event it
+    received, or None for any other line."""
+    event = _EVENT_LINE.search(line.rstrip())
+    if event is None:
+        return None
+    source = event["name43"] if event["name43"] is not None else event["name48"]
+    return event["type"], source, event["data"]
 
 
 def _orca_python():
@@ -71,7 +99,7 @@ class ScreenReader:
         if not os.path.exists(ORCA):
             raise harness.HarnessError(f"{ORCA} is not installed (Debian package orca)")
         env = self._desktop.env({
-            "PYTHONPATH": HERE,
+            "PYTHONPATH": LIBRARY,
             "ORCA_SPEECH_LOG": self.speech_path,
             "AT_SPI_BUS_ADDRESS": self._desktop.a11y_bus_address,
             "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": "en",
@@ -105,7 +133,7 @@ class ScreenReader:
                     return line
             return None
 
-        return harness.wait_until(found, timeout, interval=0.1)
+        return wait_until(found, timeout, interval=0.1)
 
     def _debug_text(self):
         try:
@@ -119,14 +147,9 @@ class ScreenReader:
         return len(self._debug_text())
 
     def heard_event(self, event_type, name, data, since=0):
-        text = self._debug_text()[since:]
-        # Orca logs every event it receives as
-        # "EVENT MANAGER: object:text-changed:insert for [text | Endkapital] in [...] (0, 4, 1000)".
-        for line in text.splitlines():
-            if f"EVENT MANAGER: {event_type} for [" in line and f" | {name}] in [" in line \
-                    and line.rstrip().endswith(f", {data})"):
-                return True
-        return False
+        wanted = (event_type, name, data)
+        return any(event_facts(line) == wanted
+                   for line in self._debug_text()[since:].splitlines())
 
     def debug_tail(self, lines=25):
         return "\n".join(self._debug_text().splitlines()[-lines:])

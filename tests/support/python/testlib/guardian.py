@@ -6,8 +6,8 @@ process and everything it started in turn (the accessibility bus launcher's own 
 for one), even after those have been orphaned.
 
 Contract:
-- `session_members(sessions)`: the pids of the living, non-zombie processes whose session id is
-  in `sessions`.
+- `session_members(sessions)` (procfs): the pids of the living processes whose session id is in
+  `sessions`.
 - `end_sessions(sessions, grace)`: SIGTERM to every member, SIGKILL to those still there after
   `grace` seconds; returns once none is left (bounded by a further second).
 - Run as a script, `guardian.py DIR [keep]` reads session ids from standard input, one per line,
@@ -21,26 +21,7 @@ import signal
 import sys
 import time
 
-
-def _stat(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        # The command name may hold spaces and brackets; the fields after the last ')' are fixed.
-        return f.read().rsplit(")", 1)[1].split()
-
-
-def session_members(sessions):
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) == os.getpid():
-            continue
-        try:
-            fields = _stat(entry)
-        except (OSError, IndexError):
-            continue
-        # A zombie is gone for our purpose; whoever inherited it reaps it.
-        if fields[0] != "Z" and int(fields[3]) in sessions:
-            members.append(int(entry))
-    return members
+from testlib.procfs import session_members
 
 
 def _signal_all(pids, signum):

@@ -50,8 +50,8 @@ import sys
 import tempfile
 import time
 
-import guardian
-import x11
+from testlib import guardian, x11
+from testlib.waits import wait_until
 
 WINDOW_TIMEOUT = 60.0
 SERVICE_TIMEOUT = 20.0
@@ -60,6 +60,8 @@ KEY_DELAY_MS = 30
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
 _KEEP = bool(os.environ.get("SPARBUCH_E2E_KEEP"))  # keep the logs in the temporary directory
+# Run as a script; it imports testlib through the PYTHONPATH it inherits.
+_GUARDIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guardian.py")
 
 
 class HarnessError(RuntimeError):
@@ -67,18 +69,6 @@ class HarnessError(RuntimeError):
 
 
 Geometry = collections.namedtuple("Geometry", "x y width height mapped")
-
-
-def wait_until(predicate, timeout, interval=0.05):
-    """Calls `predicate` until it returns a true value, which is returned; None after `timeout`."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
 
 
 def _die_with_parent():
@@ -146,8 +136,7 @@ class Desktop:
         try:
             self._dir = tempfile.mkdtemp(prefix="sparbuch-e2e-")
             self._guardian = subprocess.Popen(
-                [sys.executable, os.path.join(os.path.dirname(__file__), "guardian.py"),
-                 self._dir] + (["keep"] if _KEEP else []),
+                [sys.executable, _GUARDIAN, self._dir] + (["keep"] if _KEEP else []),
                 stdin=subprocess.PIPE, start_new_session=True)
             self._start_x()
             self._start_bus()
@@ -452,5 +441,5 @@ class Program:
             return None
 
     def accessible(self, timeout=SERVICE_TIMEOUT):
-        import a11y  # only here: the rest of the harness runs without python3-gi
+        from testlib import a11y  # only here: the rest of the harness runs without python3-gi
         return a11y.application(self.desktop.a11y_bus_address, self.pid, timeout)

@@ -4,7 +4,7 @@ through AT-SPI.
 Contract:
 - `Form(program, app)`: `program` is a harness.Program whose main window has been found
   (`program.window`), `app` its AT-SPI application element. Every wait below is bounded by
-  STEP_TIMEOUT and fails the running check (report.CheckFailed) when it runs out.
+  STEP_TIMEOUT and fails the running check (checks.CheckFailed) when it runs out.
 - `Form.field(name)`: the edit or spin field with that accessible name, kept once found;
   `Form.text(name)` reads its text. `Form.control(roles, name)` finds any other control;
   `Form.item(group, name)` the item of a radio group, whatever role it reports;
@@ -30,7 +30,7 @@ Contract:
   from: LAYOUT_TABLE, the savings form's (src/forms/spar/sparbuch_layout.h), or
   RATE_DIALOG_TABLE, the rate dialog's (src/forms/wechsel/wechselkurs_layout.h). A figure not on
   one line as `constexpr QSize kClientSize{506, 276};`, given twice or missing fails with
-  report.CheckFailed.
+  CheckFailed.
 - `enter_savings(form)`: the common start. With the start capital focused as after start-up,
   types 1000, Tab, 5, Tab and Up ten times, waiting for each field, and checks the end capital
   1500 (by hand: 1000 * (1 + 0.05 * 10)). Leaves the focus in the term field.
@@ -39,13 +39,14 @@ Contract:
 import os
 import re
 
-import harness
-import report
-from report import expect, expect_equal
+from testlib.a11y import Role, roles_of
+from testlib.checks import CheckFailed, expect, expect_equal
+from testlib.waits import wait_until
 
 TITLE = "Sparbuch"
 STEP_TIMEOUT = 15.0
-_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src")
+# The sources of the checkout this library belongs to: tests/support/python/testlib/../../../../src.
+_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), *[os.pardir] * 4, "src")
 LAYOUT_TABLE = os.path.join(_SOURCES, "forms", "spar", "sparbuch_layout.h")
 RATE_DIALOG_TABLE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs_layout.h")
 # A window figure of a design table, `constexpr QPoint kFormPos{450, 109};`, and what begins one:
@@ -53,9 +54,9 @@ RATE_DIALOG_TABLE = os.path.join(_SOURCES, "forms", "wechsel", "wechselkurs_layo
 _FIGURE = re.compile(r"\s*constexpr Q(?:Point|Size) (k\w+)\{(\d+, \d+)\};\s*$")
 _FIGURE_START = re.compile(r"\s*constexpr Q")
 # The term field may be a spin button or an edit; the amounts are edits.
-FIELD_ROLES = ("text", "entry", "spin button")
+FIELD_ROLES = (Role.TEXT, Role.ENTRY, Role.SPIN_BUTTON)
 # Qt reports a titled group box as a panel; AT-SPI also knows a grouping role.
-GROUP_ROLES = ("panel", "grouping")
+GROUP_ROLES = (Role.PANEL, Role.GROUPING)
 
 
 class Form:
@@ -76,7 +77,8 @@ class Form:
 
     def control(self, roles, name, within=None):
         found = (within or self.app).find(roles, name, timeout=STEP_TIMEOUT)
-        expect(found is not None, f"no {' or '.join(_tuple(roles))} named {name!r}")
+        wanted = " or ".join(role.value_nick for role in roles_of(roles))
+        expect(found is not None, f"no {wanted} named {name!r}")
         return found
 
     def main_window(self):
@@ -87,7 +89,7 @@ class Form:
         for child in box.children():
             if child.name == name:
                 return child
-        raise report.CheckFailed(f"the group {group!r} has no item {name!r}: "
+        raise CheckFailed(f"the group {group!r} has no item {name!r}: "
                                  f"{[child.name for child in box.children()]!r}")
 
     def currency_labels(self):
@@ -97,7 +99,7 @@ class Form:
             field = self.field(name)
             x, y, width, height = field.extents()
             beside = []
-            for label in field.window().find_all("label"):
+            for label in field.window().find_all(Role.LABEL):
                 lx, ly, lwidth, lheight = label.extents()
                 if lx >= x + width and y <= ly + lheight // 2 < y + height:
                     beside.append((lx, label.name))
@@ -116,11 +118,11 @@ class Form:
                       if window not in expected)
 
     def wait(self, predicate, failure, expected=()):
-        held = harness.wait_until(lambda: predicate() or self._strays(expected), STEP_TIMEOUT)
+        held = wait_until(lambda: predicate() or self._strays(expected), STEP_TIMEOUT)
         strays = self._strays(expected)
         expect(not strays, f"unexpected window(s) on screen: {strays!r}")
         if not held:
-            raise report.CheckFailed(failure() if callable(failure) else failure)
+            raise CheckFailed(failure() if callable(failure) else failure)
 
     def wait_for(self, name, text, expected=()):
         self.wait(lambda: self.text(name) == text,
@@ -134,7 +136,7 @@ class Form:
             return [window for window, shown in self.windows().items()
                     if shown == title and window not in expected]
 
-        windows = harness.wait_until(found, STEP_TIMEOUT)
+        windows = wait_until(found, STEP_TIMEOUT)
         expect(windows, f"no window titled {title!r} appears; shown: "
                         f"{sorted(self.windows().values())!r}")
         expect_equal(len(windows), 1, f"number of new windows titled {title!r}")
@@ -164,18 +166,14 @@ def designed(name, table=LAYOUT_TABLE):
                 continue
             found = _FIGURE.match(line)
             if not found:
-                raise report.CheckFailed(f"{table}:{number}: a figure not on one line as "
+                raise CheckFailed(f"{table}:{number}: a figure not on one line as "
                                          f"the reader expects: {line.strip()!r}")
             if found.group(1) in figures:
-                raise report.CheckFailed(f"{table}:{number}: {found.group(1)!r} is given twice")
+                raise CheckFailed(f"{table}:{number}: {found.group(1)!r} is given twice")
             figures[found.group(1)] = tuple(int(n) for n in found.group(2).split(", "))
     if name not in figures:
-        raise report.CheckFailed(f"no figure {name!r} in {table}; it has {sorted(figures)!r}")
+        raise CheckFailed(f"no figure {name!r} in {table}; it has {sorted(figures)!r}")
     return figures[name]
-
-
-def _tuple(roles):
-    return (roles,) if isinstance(roles, str) else tuple(roles)
 
 
 def enter_savings(form):

@@ -2,6 +2,7 @@
 set of an element found through a11y.py.
 
 Contract:
+- The value interface is called through Atspi.Value's own functions, as a11y.py does.
 - `value(element)` is (current, minimum, maximum, minimum increment) of the element's value
   interface; raises a11y.A11yError when the element has none.
 - `set_value(element, number)` asks the program to set the value, as assistive technology does
@@ -12,7 +13,7 @@ Contract:
   "EditableText", ...).
 """
 
-import a11y
+from testlib import a11y
 from gi.repository import Atspi, GLib
 
 
@@ -20,24 +21,27 @@ def _accessible(element):
     return element._acc  # the libatspi object behind the element
 
 
-def value(element):
-    iface = _accessible(element).get_value_iface()
-    if iface is None:
+def _value_accessible(element):
+    acc = _accessible(element)
+    if acc.get_value_iface() is None:
         raise a11y.A11yError(f"{element!r} has no value interface")
+    return acc
+
+
+def value(element):
+    acc = _value_accessible(element)
     try:
-        return (iface.get_current_value(), iface.get_minimum_value(), iface.get_maximum_value(),
-                iface.get_minimum_increment())
+        return (Atspi.Value.get_current_value(acc), Atspi.Value.get_minimum_value(acc),
+                Atspi.Value.get_maximum_value(acc), Atspi.Value.get_minimum_increment(acc))
     except GLib.Error as error:
         raise a11y.A11yError(f"reading the value of {element!r} failed: {error.message}") \
             from None
 
 
 def set_value(element, number):
-    iface = _accessible(element).get_value_iface()
-    if iface is None:
-        raise a11y.A11yError(f"{element!r} has no value interface")
+    acc = _value_accessible(element)
     try:
-        return iface.set_current_value(float(number))
+        return Atspi.Value.set_current_value(acc, float(number))
     except GLib.Error as error:
         raise a11y.A11yError(f"setting the value of {element!r} failed: {error.message}") \
             from None

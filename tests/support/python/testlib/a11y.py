@@ -7,18 +7,24 @@ Contract:
   libatspi keeps one bus connection per process: a later call with another address raises.
 - `connect(bus_address)` makes that connection alone, before any program runs: an `EventLog`
   opened then is known to every program that starts afterwards.
+- Roles are compared by their identity, the `Role` enumeration (Atspi.Role: Role.TEXT,
+  Role.PUSH_BUTTON, ...), never by the display name libatspi gives them: that name changes
+  between releases (2.46 says "push button", 2.56 "button").
 - `Element.find(roles, name, timeout=0)` searches the subtree for the first element whose role
-  name (libatspi's spelling: "text", "entry", "check box", "push button", "frame", ...) is one of
-  `roles` (a string or a tuple) and whose accessible name is exactly `name`; with a timeout it
-  searches again until the element shows up. Returns None when there is none.
+  is one of `roles` (a Role or a tuple of them) and whose accessible name is exactly `name`; with
+  a timeout it searches again until the element shows up. Returns None when there is none.
 - `Element.find_all(roles)` lists every element of the subtree with one of those roles.
 - `Element.text()` is the whole text of the text interface; `enabled`, `sensitive`, `focused`,
-  `checked`, `pressed`, `showing` are read from the current state set; `role` and `name` as
-  reported; `extents()` is (x, y, width, height) on the screen.
+  `checked`, `pressed`, `showing` are read from the current state set; `role` (a Role) and
+  `name` as reported, `role_name` the role's display name for messages; `extents()` is (x, y,
+  width, height) on the screen.
+- The interfaces are called through their own functions (Atspi.Text.get_text(accessible,
+  start, end), Atspi.Component.get_extents(...), Atspi.Value...), the form every libatspi
+  release has; the shortcuts on the accessible object differ between releases.
 - `Element.parent()` is the containing element (None above the desktop); `Element.window()`
   the top-level window that holds the element (a child of the application).
 - `EventLog(event_types)`, a context manager, records the events of those types
-  ("object:text-changed", ...) from every application as `Event`s (type, source role and name,
+  ("object:text-changed", ...) from every application as `Event`s (type, source Role and name,
   detail1, detail2, data as text). `mark()` dispatches what has arrived and returns the count
   recorded so far; `wait_for(predicate, timeout, since=0)` dispatches arriving events until one
   recorded from index `since` on satisfies `predicate` and returns it, or None after `timeout`.
@@ -39,11 +45,22 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+Role = Atspi.Role
+
 _connected_bus = None
 
 
 class A11yError(RuntimeError):
     """The accessibility bus or the program did not answer as expected."""
+
+
+def roles_of(roles):
+    """`roles` (a Role or an iterable of them) as a tuple; a role given by its name is refused."""
+    roles = (roles,) if isinstance(roles, Role) else tuple(roles)
+    for role in roles:
+        if not isinstance(role, Role):
+            raise TypeError(f"a role is an a11y.Role, not {role!r}")
+    return roles
 
 
 def _connect(bus_address):
@@ -96,6 +113,10 @@ class Element:
 
     @property
     def role(self):
+        return self._call("get_role")
+
+    @property
+    def role_name(self):
         return self._call("get_role_name")
 
     def parent(self):
@@ -106,7 +127,7 @@ class Element:
         element = self
         while True:
             parent = element.parent()
-            if parent is None or parent.role == "application":
+            if parent is None or parent.role == Role.APPLICATION:
                 return element
             element = parent
 
@@ -115,7 +136,7 @@ class Element:
                 for index in range(self._call("get_child_count"))]
 
     def find(self, roles, name, timeout=0):
-        roles = (roles,) if isinstance(roles, str) else tuple(roles)
+        roles = roles_of(roles)
         deadline = time.monotonic() + timeout
         while True:
             self._call("clear_cache")
@@ -125,7 +146,7 @@ class Element:
             time.sleep(0.1)
 
     def find_all(self, roles):
-        roles = (roles,) if isinstance(roles, str) else tuple(roles)
+        roles = roles_of(roles)
         self._call("clear_cache")
         found = []
         pending = [self]
@@ -148,9 +169,9 @@ class Element:
     def text(self):
         iface = self._call("get_text_iface")
         if iface is None:
-            raise A11yError(f"{self.role} {self.name!r} has no text interface")
+            raise A11yError(f"{self.role_name} {self.name!r} has no text interface")
         try:
-            return iface.get_text(0, iface.get_character_count())
+            return Atspi.Text.get_text(self._acc, 0, Atspi.Text.get_character_count(self._acc))
         except GLib.Error as error:
             raise A11yError(f"reading the text of {self.name!r} failed: {error.message}") \
                 from None
@@ -158,9 +179,9 @@ class Element:
     def extents(self):
         iface = self._call("get_component_iface")
         if iface is None:
-            raise A11yError(f"{self.role} {self.name!r} has no component interface")
+            raise A11yError(f"{self.role_name} {self.name!r} has no component interface")
         try:
-            rect = iface.get_extents(Atspi.CoordType.SCREEN)
+            rect = Atspi.Component.get_extents(self._acc, Atspi.CoordType.SCREEN)
         except GLib.Error as error:
             raise A11yError(f"reading the extents of {self.name!r} failed: {error.message}") \
                 from None
@@ -195,7 +216,7 @@ class Element:
         return self._has(Atspi.StateType.SHOWING)
 
     def __repr__(self):
-        return f"<{self.role} {self.name!r}>"
+        return f"<{self.role_name} {self.name!r}>"
 
 
 Event = collections.namedtuple("Event", "type role name detail1 detail2 data")
@@ -228,7 +249,7 @@ class EventLog:
     def _record(self, event):
         # The source is asked at once: later it may show another text or be gone.
         try:
-            role, name = event.source.get_role_name(), event.source.get_name()
+            role, name = event.source.get_role(), event.source.get_name()
         except (GLib.Error, AttributeError):  # no source, or one already gone
             role, name = None, None
         data = event.any_data

@@ -224,16 +224,24 @@ class Connection:
         (_xlib.XAutoRepeatOn if enabled else _xlib.XAutoRepeatOff)(self._dpy)
         return not self.sync()
 
-    def window_pid(self, window):
+    def _get_property(self, window, name, length, wanted_type):
+        """(status, actual type, format, count, data) of XGetWindowProperty; the caller frees
+        `data` with XFree."""
         actual_type = Atom()
         actual_format = ctypes.c_int()
         count = ctypes.c_ulong()
         after = ctypes.c_ulong()
         data = ctypes.c_void_p()
         status = _xlib.XGetWindowProperty(
-            self._dpy, window, self.atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL,
+            self._dpy, window, self.atom(name), 0, length, False, wanted_type,
             ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(count),
             ctypes.byref(after), ctypes.byref(data))
+        return status, actual_type, actual_format, count, data
+
+    def window_pid(self, window):
+        # No round trip here: the start-up benchmark reads the pid between the events it times.
+        status, _actual_type, actual_format, count, data = \
+            self._get_property(window, "_NET_WM_PID", 1, XA_CARDINAL)
         try:
             if status != 0 or actual_format.value != 32 or count.value < 1:
                 return None
@@ -244,15 +252,8 @@ class Connection:
                 _xlib.XFree(data)
 
     def property(self, window, name):
-        actual_type = Atom()
-        actual_format = ctypes.c_int()
-        count = ctypes.c_ulong()
-        after = ctypes.c_ulong()
-        data = ctypes.c_void_p()
-        status = _xlib.XGetWindowProperty(
-            self._dpy, window, self.atom(name), 0, 1 << 24, False, ANY_PROPERTY_TYPE,
-            ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(count),
-            ctypes.byref(after), ctypes.byref(data))
+        status, actual_type, actual_format, count, data = \
+            self._get_property(window, name, 1 << 24, ANY_PROPERTY_TYPE)
         try:
             if self.sync() or status != 0 or actual_type.value == 0:
                 return None

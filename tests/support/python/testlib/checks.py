@@ -1,6 +1,11 @@
-"""Counts the checks of one end-to-end script and reports them the way CTest and CI read them.
+"""Counts the checks of one test script and reports them the way CTest and CI read them.
 
-Contract:
+There are two styles. `Checks` is for scripts whose checks are blocks of code that may raise
+(the end-to-end scripts); `Tally` for scripts whose checks are conditions computed beforehand
+(the install, headless and summary checks). Neither knows a skip: what a test needs and does not
+find is a failure.
+
+Checks:
 - `with checks.check("what is checked"):` runs one check. An exception inside the block
   (a failed `expect`/`expect_equal`, a harness time-out, a lost program) fails that check with
   its message; the block is left and the script goes on. Prints "PASS: ..." or "FAIL: ...".
@@ -10,8 +15,14 @@ Contract:
 - `checks.fail_outside(message)` counts a failure that happened outside any check.
 - `checks.total` is the number of checks run so far.
 - `checks.finish()` prints "N passed, N failed" as the last line and returns the exit status:
-  0 when every check passed, 1 otherwise. There is no skip: what a test needs and does not find
-  is a failure.
+  0 when every check passed, 1 otherwise.
+
+Tally:
+- `tally.check(name, ok, detail="")` prints "ok    NAME" or "FAIL  NAME: DETAIL" and counts a
+  failure when `ok` is false; returns `ok`.
+- `tally.failures` is the list of the failed checks' names.
+- `tally.finish()` prints "all passed" or "N failed" as the last line and returns the exit
+  status: 0 when every check passed, 1 otherwise.
 """
 
 import contextlib
@@ -75,4 +86,20 @@ class Checks:
 
     def finish(self):
         print(f"{self.passed} passed, {self.failures} failed", flush=True)
+        return 1 if self.failures else 0
+
+
+class Tally:
+    def __init__(self):
+        self.failures = []
+
+    def check(self, name, ok, detail=""):
+        print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else f": {detail}"),
+              flush=True)
+        if not ok:
+            self.failures.append(name)
+        return ok
+
+    def finish(self):
+        print(f"{len(self.failures)} failed" if self.failures else "all passed", flush=True)
         return 1 if self.failures else 0
