@@ -83,10 +83,17 @@ def end_run(proc, known=()):
     proc.wait()
 
 
+def interrupt_as_in_a_terminal():
+    # A shell starts a background job with SIGINT ignored, and a run started with it ignored could
+    # not trap it: the script starts as from a terminal, however this test was started.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def start(program, runtime):
     return subprocess.Popen(["bash", SCRIPT, program], env=run_env(runtime),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, start_new_session=True)
+                            stderr=subprocess.PIPE, start_new_session=True,
+                            preexec_fn=interrupt_as_in_a_terminal)
 
 
 def read_announcement(proc):

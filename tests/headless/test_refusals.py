@@ -26,7 +26,9 @@ RUN_TIMEOUT = 60
 HIDDEN = {"Xvnc", "Xtigervnc", "vncpasswd", "tigervncpasswd", "openbox", "dbus-daemon"}
 
 NOT_STARTED = "#!/bin/sh\necho '{name} must not be started' >&2\nexit 1\n"
-PASSWORD_FILE = "#!/bin/sh\nhead -c 8 /dev/zero\n"
+# vncpasswd -f reads the password and writes the 8-byte file; reading it all first keeps the
+# script's write into the pipe from failing when the fake has already ended.
+PASSWORD_FILE = "#!/bin/sh\ncat >/dev/null\nhead -c 8 /dev/zero\n"
 CANNOT_START = "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n"
 FAILS = "#!/bin/sh\nexit 1\n"
 # An X server that announces a display and listens on every address of one family.
