@@ -4,9 +4,9 @@ Usage: test_headless.py SCRIPT PROGRAM
 
 Checks that every TCP and UDP socket the run opened (IPv4 and IPv6) is bound to a loopback
 address, that the password file and the X cookie are private, that the X display refuses a
-client without the cookie, that a VNC client without the password or with a wrong one is
-refused and one with the printed password sees the program's window, and that a run which cannot
-set up a loopback-only, password-protected server ends before the program starts.
+client without the cookie, and that a VNC client without the password or with a wrong one is
+refused and one with the printed password sees the program's window. The runs that cannot set
+up a loopback-only, password-protected server are test_refusals.py's.
 
 The desktop has a window manager: the program's window gets caption buttons (a frame with a
 title bar, and close, minimise, maximise and move among its allowed actions), can be dragged by
@@ -22,7 +22,6 @@ stays, and the next run removes it; a live run's directory and anything not ours
 """
 
 import collections
-import ipaddress
 import os
 import select
 import shutil
@@ -34,9 +33,9 @@ import tempfile
 import time
 
 import rfb
-
-# The end-to-end tests' X client sends WM_DELETE_WINDOW.
-E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python", "testlib")
+from testlib import checks, procfs
+from testlib.procfs import alive, command_line, process_tree
+from testlib.waits import wait_until
 
 SCRIPT, PROGRAM = sys.argv[1], sys.argv[2]
 START_TIMEOUT = 60.0
@@ -44,144 +43,27 @@ START_TIMEOUT = 60.0
 # run has ended.
 STOP_GRACE = 20
 
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else f": {detail}"))
-    if not ok:
-        failures.append(name)
-
-
-def wait_until(predicate, timeout, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result or time.monotonic() >= deadline:
-            return result
-        time.sleep(interval)
-
-
-# --- processes and sockets ------------------------------------------------------------------
-
-def children_of():
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        parents.setdefault(int(fields[1]), []).append(int(entry))
-    return parents
-
-
-def process_tree(root):
-    parents = children_of()
-    tree, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        tree.append(pid)
-        todo.extend(parents.get(pid, []))
-    return tree
-
-
-def command_line(pid):
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            return [a.decode() for a in f.read().split(b"\0")[:-1]]
-    except OSError:
-        return []
+tally = checks.Tally()
+check = tally.check
 
 
 def option(argv, name):
     return argv[argv.index(name) + 1] if name in argv[:-1] else None
 
 
-def program_environment(pid):
-    with open(f"/proc/{pid}/environ", "rb") as f:
-        pairs = [entry.decode().partition("=") for entry in f.read().split(b"\0") if entry]
-    return {key: value for key, _, value in pairs}
-
-
 def environment_of(pid):
     try:
-        return program_environment(pid)
+        return procfs.environment(pid)
     except OSError:
         return {}
 
 
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
-
-
-def socket_inodes(pids):
-    inodes = set()
-    for pid in pids:
-        try:
-            for fd in os.listdir(f"/proc/{pid}/fd"):
-                link = os.readlink(f"/proc/{pid}/fd/{fd}")
-                if link.startswith("socket:["):
-                    inodes.add(int(link[8:-1]))
-        except OSError:
-            continue
-    return inodes
-
-
-def listening_on(port):
-    """The processes with a TCP socket listening on `port` (IPv4 or IPv6)."""
-    inodes = set()
-    for table in ("tcp", "tcp6"):
-        with open(f"/proc/net/{table}") as f:
-            for line in f.readlines()[1:]:
-                fields = line.split()
-                if int(fields[1].split(":")[1], 16) == port and fields[3] == "0A":
-                    inodes.add(int(fields[9]))
-    owners = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit() and socket_inodes([int(entry)]) & inodes:
-            owners.append(int(entry))
-    return owners
-
-
-def decode_address(hex_address):
-    # /proc/net shows addresses as 32-bit words in host (little-endian) byte order.
-    raw = bytes.fromhex(hex_address)
-    return ipaddress.ip_address(b"".join(raw[i:i + 4][::-1] for i in range(0, len(raw), 4)))
-
-
-def bound_sockets(inodes):
-    """(table, address, port) of every listening TCP and every bound UDP socket in `inodes`."""
-    found = []
-    for table in ("tcp", "tcp6", "udp", "udp6"):
-        with open(f"/proc/net/{table}") as f:
-            for line in f.readlines()[1:]:
-                fields = line.split()
-                address, port = fields[1].split(":")
-                if int(fields[9]) in inodes and (table.startswith("udp") or fields[3] == "0A"):
-                    found.append((table, decode_address(address), int(port, 16)))
-    return found
-
-
-def is_loopback(address):
-    mapped = getattr(address, "ipv4_mapped", None)
-    return address.is_loopback or (mapped is not None and mapped.is_loopback)
-
-
 # --- the run --------------------------------------------------------------------------------
 
-def run_env(runtime, path_front=None):
+def run_env(runtime):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SPARBUCH_VNC_PORT")}
     env["XDG_RUNTIME_DIR"] = runtime
-    if path_front:
-        env["PATH"] = path_front + os.pathsep + env["PATH"]
     return env
 
 
@@ -201,10 +83,17 @@ def end_run(proc, known=()):
     proc.wait()
 
 
-def start(program, runtime, path_front=None):
-    return subprocess.Popen(["bash", SCRIPT, program], env=run_env(runtime, path_front),
+def interrupt_as_in_a_terminal():
+    # A shell starts a background job with SIGINT ignored, and a run started with it ignored could
+    # not trap it: the script starts as from a terminal, however this test was started.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
+def start(program, runtime):
+    return subprocess.Popen(["bash", SCRIPT, program], env=run_env(runtime),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, start_new_session=True)
+                            stderr=subprocess.PIPE, start_new_session=True,
+                            preexec_fn=interrupt_as_in_a_terminal)
 
 
 def read_announcement(proc):
@@ -285,7 +174,7 @@ class ServedRun:
         self.tree = process_tree(self.proc.pid)
         self.password_file = option(command_line(xvnc[0]), "-PasswordFile")
         self.private_dir = os.path.dirname(self.password_file or "")
-        environment = program_environment(program[0])
+        environment = procfs.environment(program[0])
         self.display = environment.get("DISPLAY", "")
         self.xauthority = environment.get("XAUTHORITY", os.devnull)
         self.windows = wait_until(self.find_windows, START_TIMEOUT, 0.3) or []
@@ -338,7 +227,7 @@ class ServedRun:
         # Another desktop on this machine may take the display number, and so the port, once it
         # is free: only a listener of this run counts.
         run = ours | set(self.processes())
-        listeners = [pid for pid in listening_on(self.port) if pid in run]
+        listeners = [pid for pid in procfs.listening_on(self.port) if pid in run]
         check(f"{how}: nothing of the run listens on the VNC port any more", not listeners,
               str([command_line(p) for p in listeners]))
 
@@ -365,10 +254,10 @@ def test_served_run(runtime):
               str([command_line(p) for p in escaped]))
 
         # Every process of the run: the script, Xvnc, the program.
-        sockets = bound_sockets(socket_inodes(run.tree))
+        sockets = procfs.bound_sockets(procfs.socket_inodes(run.tree))
         for table, address, bound_port in sockets:
             check(f"{table} socket {address} port {bound_port} is on loopback",
-                  is_loopback(address))
+                  procfs.is_loopback(address))
         check("the VNC port listens on IPv4 and IPv6 loopback",
               {t for t, _, p in sockets if p == run.port} == {"tcp", "tcp6"}, str(sockets))
 
@@ -404,9 +293,7 @@ def close_window(run):
     # In a child process: Xlib ends the process that loses its server, and the server goes away
     # as soon as the program has ended.
     code = f"""
-import sys
-sys.path.insert(0, {E2E_DIR!r})
-import x11
+from testlib import x11
 connection = x11.Connection({run.display!r}, {run.xauthority!r})
 for window in {run.windows!r}:
     connection.send_delete_window(int(window))
@@ -419,8 +306,7 @@ def input_free(run):
     # In a child process, as close_window.
     code = f"""
 import sys
-sys.path.insert(0, {E2E_DIR!r})
-import x11
+from testlib import x11
 with x11.Connection({run.display!r}, {run.xauthority!r}) as connection:
     sys.exit(0 if connection.input_free() else 1)
 """
@@ -514,6 +400,25 @@ def window_property(run, window, name):
     return [word.strip() for word in shown.split("=", 1)[1].split(",")]
 
 
+def desktop_count(run):
+    shown = x_tool(run.display, run.xauthority, "xdotool", "get_num_desktops").stdout.strip()
+    return int(shown) if shown.isdigit() else None
+
+
+def window_manager_round_trip(run):
+    """True once the window manager has handled every event the server sent it before this
+    call: it handles its events in order, and a request for one desktop more is answered by the
+    new count on the root window. The count is put back the same way."""
+    count = desktop_count(run)
+    if count is None:
+        return False
+    for wanted in (count + 1, count):
+        x_tool(run.display, run.xauthority, "xdotool", "set_num_desktops", str(wanted))
+        if not wait_until(lambda: desktop_count(run) == wanted, START_TIMEOUT):
+            return False
+    return True
+
+
 def client_position(run, window):
     return window_geometry(run.display, run.xauthority, window)[:2]
 
@@ -553,74 +458,19 @@ def test_window_manager(runtime):
               client_position(run, window) == (x + step[0], y + step[1]),
               f"from {(x, y)} to {client_position(run, window)}, dragged by {step}")
 
+        # The first key of a run changes the server's keyboard map (the map of the keyboard that
+        # types it becomes the core keyboard's), and the window manager answers that by
+        # releasing its key bindings and grabbing them anew: an F4 that arrives meanwhile misses
+        # the binding and goes to the program. So Alt goes down alone first, and F4 follows once
+        # the window manager has handled everything sent before a request of this test.
         x_tool(run.display, run.xauthority, "xdotool", "windowactivate", "--sync", window,
-               "key", "alt+F4")
+               "keydown", "alt")
+        check("the window manager answers after the first key",
+              window_manager_round_trip(run))
+        x_tool(run.display, run.xauthority, "xdotool", "key", "F4", "keyup", "alt")
         run.check_ended("Alt+F4", 0)
     finally:
         run.kill()
-
-
-# --- runs that must not serve ---------------------------------------------------------------
-
-FAKE_XVNC_ON_EVERY_ADDRESS = """#!/usr/bin/python3
-import os, socket, sys, time
-listener = socket.socket(socket.{family})
-listener.bind(("{address}", 0))
-listener.listen()
-fd = int(sys.argv[sys.argv.index("-displayfd") + 1])
-os.write(fd, b"77\\n")
-os.close(fd)
-time.sleep(60)
-"""
-
-REFUSALS = [
-    # (case, fake commands put first on PATH)
-    ("Xvnc cannot start", {"Xvnc": "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n"}),
-    ("Xvnc listens on 0.0.0.0",
-     {"Xvnc": FAKE_XVNC_ON_EVERY_ADDRESS.format(family="AF_INET", address="0.0.0.0")}),
-    ("Xvnc listens on ::",
-     {"Xvnc": FAKE_XVNC_ON_EVERY_ADDRESS.format(family="AF_INET6", address="::")}),
-    ("vncpasswd fails", {"vncpasswd": "#!/bin/sh\nexit 1\n"}),
-]
-
-
-def test_refusal(case, fakes, scratch):
-    fake_bin = os.path.join(scratch, "bin")
-    runtime = os.path.join(scratch, "runtime")
-    os.mkdir(fake_bin)
-    os.mkdir(runtime, 0o700)
-    for name, text in fakes.items():
-        with open(os.path.join(fake_bin, name), "w") as f:
-            f.write(text)
-        os.chmod(os.path.join(fake_bin, name), 0o755)
-    marker = os.path.join(scratch, "program-started")
-    program = os.path.join(scratch, "program")
-    with open(program, "w") as f:
-        f.write(f"#!/bin/sh\ntouch '{marker}'\nsleep 60\n")
-    os.chmod(program, 0o755)
-
-    proc = start(program, runtime, fake_bin)
-    try:
-        out, err = proc.communicate(timeout=30)
-    except subprocess.TimeoutExpired:
-        end_run(proc)
-        out, err = proc.communicate()
-    err = err.decode()
-    check(f"{case}: the run fails", proc.returncode not in (0, None), f"exit {proc.returncode}")
-    check(f"{case}: it says why", "nothing is served" in err, err)
-    check(f"{case}: no password is printed", b"password" not in out, out.decode())
-    check(f"{case}: the program is not started", not os.path.exists(marker))
-    check(f"{case}: the private directory is removed", os.listdir(runtime) == [],
-          str(os.listdir(runtime)))
-    leftovers = wait_until(lambda: not [p for p in os.listdir("/proc") if p.isdigit() and
-                                        any(fake_bin in a for a in command_line(int(p)))], 5)
-    check(f"{case}: the fake server is stopped", leftovers)
-    for pid in os.listdir("/proc"):
-        if pid.isdigit() and any(fake_bin in a for a in command_line(int(pid))):
-            try:
-                os.kill(int(pid), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
 
 
 def main():
@@ -634,11 +484,7 @@ def main():
         for how, stop, expected_code, removes in STOPS:
             stale = test_stop(how, stop, expected_code, removes, runtime) or stale
         test_stale_directories(runtime, stale)
-    for case, fakes in REFUSALS:
-        with tempfile.TemporaryDirectory(prefix="sparbuch-headless-") as scratch:
-            test_refusal(case, fakes, scratch)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return tally.finish()
 
 
 if __name__ == "__main__":
