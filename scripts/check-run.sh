@@ -15,9 +15,12 @@ unset DISPLAY WAYLAND_DISPLAY
 
 before=$(dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii')
 start=$SECONDS
-# make run in a process group of its own, so that Ctrl+C can be sent to all of it.
-setsid make run >"$log" 2>&1 &
+# make run as a job of its own (a process group, SIGINT not ignored as it would be for a
+# background command without job control), so that Ctrl+C can be sent to all of it.
+set -m
+make run >"$log" 2>&1 &
 pid=$!
+set +m
 served=
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt $((limit + 600)) ]; do
   if grep -q '^VNC password for this run: ' "$log" && grep -q '^Sparbuch is served over VNC at localhost:[0-9]' "$log"; then
