@@ -54,15 +54,21 @@ if [ -d build/release/tests ] && find build/release/tests -name 'tst_*' -type f 
   status=1
 fi
 
-# Ctrl+C: the whole group gets SIGINT, as from a terminal.
+# Ctrl+C: the whole group gets SIGINT, as from a terminal. A shell started in the background
+# ignores SIGINT and so does all it starts, beyond the reach of a trap; then the group gets what a
+# service manager sends, SIGTERM.
+signal=INT
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
+(((16#$ignored & 2) == 0)) || signal=TERM
 if kill -0 "$pid" 2>/dev/null; then
-  kill -INT -- "-$pid" 2>/dev/null || true
+  echo "check-run: stopping make run with SIG$signal"
+  kill "-$signal" -- "-$pid" 2>/dev/null || true
   for _ in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "check-run: make run still running 60 s after Ctrl+C" >&2
+    echo "check-run: make run still running 60 s after SIG$signal" >&2
     kill -KILL -- "-$pid" 2>/dev/null || true
     status=1
   fi
