@@ -33,12 +33,19 @@ step "dpkg-buildpackage -us -uc"
 (cd "$source" && dpkg-buildpackage -us -uc -J"$(nproc)" >"$work/build.log" 2>&1) ||
   { tail -n 60 "$work/build.log"; echo "source-package: the build failed" >&2; exit 1; }
 grep -E 'tests passed|tests failed out of' "$work/build.log" || true
+# The package build keeps the compiler's warnings as warnings (a distribution's newer compiler
+# may warn where the project's gate does not); they are shown here for the record.
+warnings=$(grep -c 'warning:' "$work/build.log" || true)
+echo "source-package: the compiler gave $warnings warnings"
+grep -A3 'warning:' "$work/build.log" | head -n 60 || true
 
 step "package checks and lintian"
 bash tests/install/test_package.sh "$changes" "$root"
 
+# The autopkgtest and piuparts both run; the check fails afterwards if either failed.
+failed=()
 step "autopkgtest (null runner)"
-autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null
+autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null || failed+=("the autopkgtest ($?)")
 
 step "piuparts (install, remove, purge in a clean ${suite:-unstable} chroot)"
 # The base chroot is a minimal one of this machine's release, with this machine's apt options
@@ -52,7 +59,10 @@ mirror=$(sed -n 's/^URIs: //p' /etc/apt/sources.list.d/*.sources 2>/dev/null | h
 mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "${suite:-unstable}" "$work/piuparts-base.tar" "$mirror"
 piuparts --basetgz="$work/piuparts-base.tar" --distribution="${suite:-unstable}" --mirror="$mirror" \
   --keep-sources-list --tmpdir="$work" --log-file="$work/piuparts.log" \
-  "$work/sparbuch_${version}_${arch}.deb" >/dev/null ||
-  { tail -n 80 "$work/piuparts.log"; echo "source-package: piuparts failed" >&2; exit 1; }
-tail -n 3 "$work/piuparts.log"
+  "$work/sparbuch_${version}_${arch}.deb" >/dev/null || failed+=(piuparts)
+tail -n 40 "$work/piuparts.log"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "source-package: failed: ${failed[*]}" >&2
+  exit 1
+fi
 step "done"
