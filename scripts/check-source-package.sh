@@ -54,8 +54,10 @@ aptopts=()
 if apt-config dump | grep -q 'Acquire::Check-Valid-Until "false"'; then
   aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
 fi
-mirror=$(sed -n 's/^URIs: //p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list)
+# This machine's archive, from a one-line or a deb822 sources entry.
+mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
+  2>/dev/null | awk '$1 == "deb" { print $2; exit } $1 == "URIs:" { print $2; exit }' || true)
+mirror=${mirror:-http://deb.debian.org/debian}
 mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "${suite:-unstable}" "$work/piuparts-base.tar" "$mirror"
 piuparts --basetgz="$work/piuparts-base.tar" --distribution="${suite:-unstable}" --mirror="$mirror" \
   --keep-sources-list --tmpdir="$work" --log-file="$work/piuparts.log" \
