@@ -15,8 +15,9 @@
 #   SPARBUCH_FRESH_APT_CACHE  a directory of downloaded .deb files, one per release below it,
 #                             bind-mounted as the chroot's /var/cache/apt/archives so that the next
 #                             chroot of the release downloads less; "none" for none (default:
-#                             build/fresh/apt-cache). Only downloads are kept: what is installed
-#                             and configured starts from nothing every time.
+#                             build/fresh/apt-cache; one chroot of a release at a time uses it).
+#                             Only downloads are kept: what is installed and configured starts
+#                             from nothing every time.
 #   SPARBUCH_FRESH_CCACHE     a ccache directory bind-mounted as the chroot's ccache (default:
 #                             none, every build compiles from scratch)
 #   SPARBUCH_FRESH_KEEP=1     keep the chroot after the run (its path is printed)
@@ -100,8 +101,15 @@ mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
 if [ "$apt_cache" != none ]; then
+  # One chroot at a time uses a release's cache (apt locks it and would not wait); another one
+  # running at the same time downloads into its own.
   mkdir -p "$apt_cache/$release/partial"
-  mount_in /var/cache/apt/archives --bind "$apt_cache/$release"
+  exec {cache_lock}>"$apt_cache/$release.lock"
+  if flock --nonblock "$cache_lock"; then
+    mount_in /var/cache/apt/archives --bind "$apt_cache/$release"
+  else
+    echo "== fresh-machine: the $release apt cache is in use; this chroot downloads into its own"
+  fi
 fi
 ccache_env=()
 if [ -n "${SPARBUCH_FRESH_CCACHE:-}" ]; then
