@@ -21,6 +21,8 @@
 #   SPARBUCH_FRESH_CCACHE     a ccache directory bind-mounted as the chroot's ccache (default:
 #                             none, every build compiles from scratch)
 #   SPARBUCH_FRESH_KEEP=1     keep the chroot after the run (its path is printed)
+#   SPARBUCH_FRESH_REMOVE=background  remove the chroot in the background after the run (a
+#                             large tree takes minutes to remove on a slow disk)
 #   SPARBUCH_FRESH_MIRROR     the archive (default: http://deb.debian.org/debian)
 #   SPARBUCH_FRESH_BIND       extra bind mounts, "HOST:INSIDE" separated by spaces (INSIDE is a
 #                             path inside the chroot), e.g. a built package to check
@@ -63,6 +65,10 @@ cleanup() {
     findmnt -rn -o TARGET | grep -F "$dir/" >&2
   elif [ "${SPARBUCH_FRESH_KEEP:-0}" = 1 ]; then
     echo "fresh-machine: kept $dir"
+  elif [ "${SPARBUCH_FRESH_REMOVE:-}" = background ]; then
+    # Nothing is mounted there any more: the files go while the caller goes on.
+    mv "$dir" "$dir.removed"
+    (rm -rf --one-file-system "$dir.removed" &)
   else
     rm -rf --one-file-system "$dir"
   fi
