@@ -58,7 +58,7 @@ fi
 mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
   2>/dev/null | awk '$1 == "deb" { print $2; exit } $1 == "URIs:" { print $2; exit }' || true)
 mirror=${mirror:-http://deb.debian.org/debian}
-mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "${suite:-unstable}" "$work/piuparts-base.tar" "$mirror"
+mmdebstrap --variant=minbase "${aptopts[@]}" "${suite:-unstable}" "$work/piuparts-base.tar" "$mirror"
 piuparts --basetgz="$work/piuparts-base.tar" --distribution="${suite:-unstable}" --mirror="$mirror" \
   --keep-sources-list --tmpdir="$work" --log-file="$work/piuparts.log" \
   "$work/sparbuch_${version}_${arch}.deb" >/dev/null || failed+=(piuparts)
