@@ -51,7 +51,8 @@ step "piuparts (install, remove, purge in a clean ${suite:-unstable} chroot)"
 # The base chroot is a minimal one of this machine's release, with this machine's apt options
 # (the frozen unstable's expired Release file).
 aptopts=()
-if apt-config dump | grep -q 'Acquire::Check-Valid-Until "false"'; then
+# (The dump is read whole: grep -q ending first would fail the pipe.)
+if apt-config dump | grep 'Acquire::Check-Valid-Until "false"' >/dev/null; then
   aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
 fi
 # This machine's archive, from a one-line or a deb822 sources entry.
