@@ -49,7 +49,7 @@ if [ ${#tools[@]} -gt 0 ]; then
   echo "check-run: make run installed test tools: ${tools[*]}" >&2
   status=1
 fi
-if [ -d build/release/tests ] && find build/release/tests -name 'tst_*' -type f -perm -u+x | grep -q .; then
+if [ -d build/release/tests ] && [ -n "$(find build/release/tests -name 'tst_*' -type f -perm -u+x)" ]; then
   echo "check-run: make run built tests" >&2
   status=1
 fi

@@ -60,9 +60,11 @@ cleanup() {
   if [ -n "$left" ]; then
     while IFS= read -r target; do umount --recursive --lazy "$target" || true; done <<<"$left"
   fi
-  if findmnt -rn -o TARGET | grep -qF "$dir/"; then
+  # (The mount table is read whole: a grep -q ending first would fail the pipe, and the test.)
+  left=$(findmnt -rn -o TARGET | grep -F "$dir/" || true)
+  if [ -n "$left" ]; then
     echo "fresh-machine: still mounted below $dir, left in place:" >&2
-    findmnt -rn -o TARGET | grep -F "$dir/" >&2
+    echo "$left" >&2
   elif [ "${SPARBUCH_FRESH_KEEP:-0}" = 1 ]; then
     echo "fresh-machine: kept $dir"
   elif [ "${SPARBUCH_FRESH_REMOVE:-}" = background ]; then
