@@ -1,6 +1,6 @@
 # Two entry points: `make run` builds and starts Sparbuch, `make test` builds and runs every test.
 # Both install what they need first (Debian packages, the de_DE.UTF-8 locale).
-.PHONY: run test test-package test-arch test-arm64 bench format format-check lint coverage fuzz
+.PHONY: run test test-package test-arch test-arm64 test-fresh bench format format-check lint coverage fuzz
 
 run:
 	bash scripts/run.sh
@@ -25,6 +25,14 @@ test-arch:
 # The ARM64 check of before: the same for arm64 alone.
 test-arm64:
 	bash scripts/test-arch.sh arm64
+
+# A README command on a fresh machine: a minimal chroot of RELEASE (bookworm, trixie, sid) with a
+# clone of this checkout's HEAD, TARGET (default test) run there as root by scripts/fresh-machine.sh.
+# Runs as root; the chroot is made under build/fresh and removed afterwards.
+RELEASE ?= trixie
+TARGET ?= test
+test-fresh:
+	bash scripts/fresh-machine.sh $(RELEASE) make $(TARGET)
 
 bench:
 	bash bench/run.sh

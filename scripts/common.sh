@@ -3,7 +3,63 @@
 #   install_missing WHO PACKAGE...   apt-get installs the Debian packages not yet installed
 #   ensure_locale                    generates de_DE.UTF-8 when it is missing
 #   build_preset PRESET [TARGET...]  configures (once) and builds a tree of CMakePresets.json
+#   package_set SET                  the Debian packages of one purpose (below)
+#   available_package CANDIDATE...   the first of the names that this release has
 # Set-up runs as root or through sudo; what is already there is left alone.
+
+# The Debian packages by purpose. Every name exists on Debian 12, 13 and unstable: the tools
+# unversioned (clang, llvm, libclang-rt-dev), each command by its own package (pyflakes3).
+#   build     compiling and configuring the release tree (python3: the tests' interpreter that
+#             CMake looks up; the Wayland client library, its protocol scanner and xkbcommon: the
+#             Wayland road's virtual keyboard, configured with the tree)
+#   runtime   what the program needs when it runs: Qt's platform plugins, translations, fonts
+#   headless  the VNC road of `make run` on a machine without a display (scripts/sparbuch-headless)
+#   test      the test tools: private X servers, AT-SPI and Orca, the sanitizer and fuzzer
+#             compilers, the source checks, the validators of the installed files, the Wayland
+#             road's headless compositors (sway, weston, XWayland, Qt's wayland plugin, screenshots,
+#             xhost for sway's XWayland, Pango to measure captions)
+package_set() {
+  case $1 in
+    build)
+      echo build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-base-dev-tools \
+        libgl-dev libxcb1-dev libmpfr-dev locales python3 \
+        libwayland-dev libwayland-bin libxkbcommon-dev
+      ;;
+    runtime) echo qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core fonts-liberation2 ;;
+    headless) echo tigervnc-standalone-server tigervnc-tools openbox dbus dbus-daemon ;;
+    test)
+      echo xvfb xauth x11-utils xdotool libxdamage1 dbus-x11 at-spi2-core python3-pyatspi \
+        gir1.2-atspi-2.0 python3-gi orca clang libclang-rt-dev llvm clang-format shellcheck \
+        pyflakes3 python3-cryptography appstream desktop-file-utils dpkg-dev lintian \
+        sway weston xwayland qt6-wayland grim x11-xserver-utils gir1.2-pango-1.0
+      ;;
+    *)
+      echo "setup: no package set $1" >&2
+      return 1
+      ;;
+  esac
+}
+
+# available_package CANDIDATE...: where a library's package is named differently between releases
+# (Debian 13 renamed many for the 64-bit time_t: libqt6core6t64 for libqt6core6), the name this
+# machine's release uses: the installed one, else the first the archive offers.
+available_package() {
+  local name
+  for name in "$@"; do
+    if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$name"
+      return 0
+    fi
+  done
+  for name in "$@"; do
+    if [ -n "$(apt-cache show --no-all-versions "$name" 2>/dev/null)" ]; then
+      echo "$name"
+      return 0
+    fi
+  done
+  echo "setup: this release has none of $*" >&2
+  return 1
+}
 
 # The command that runs apt-get and friends with the rights they need: nothing as root, sudo
 # otherwise. Fails with the list of what is wanted when neither is possible.
@@ -81,7 +137,7 @@ require_built() {
 }
 
 # Debian's own interpreter, the one the end-to-end tests and benchmarks run on (they need only
-# its standard library and the Debian packages of deps.sh).
+# its standard library and the Debian packages of package_set test).
 system_python() {
   if [ -x /usr/bin/python3 ]; then echo /usr/bin/python3; else echo python3; fi
 }

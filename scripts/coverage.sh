@@ -24,10 +24,10 @@ for t in "${fuzz_targets[@]}"; do
     { cat "$dir/profile/$t.log" >&2; echo "coverage: fuzz_$t fails on its own corpus" >&2; exit 1; }
   objects+=(-object "$dir/tests/calc/fuzz_$t")
 done
-llvm-profdata-14 merge -sparse "$dir"/profile/*.profraw -o "$dir/profile/calc.profdata"
+llvm-profdata merge -sparse "$dir"/profile/*.profraw -o "$dir/profile/calc.profdata"
 # The five binaries share the library's code; only their own entry functions differ, which
 # llvm-cov notes as "mismatched data" for the test files that are left out of the report anyway.
-report=$(llvm-cov-14 report -instr-profile="$dir/profile/calc.profdata" "${objects[@]:1}" \
+report=$(llvm-cov report -instr-profile="$dir/profile/calc.profdata" "${objects[@]:1}" \
   -ignore-filename-regex='/tests/' 2> >(grep -v 'mismatched data' >&2))
 echo "$report"
 # TOTAL  regions missed cover  functions missed executed  lines missed cover ...

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and checking the Debian package needs on Debian 12, and only what is
-# missing: the packaging tools (debhelper, lintian, autopkgtest) and the Build-Depends of
+# Installs what building and checking the Debian package needs on Debian 12, 13 and unstable, and
+# only what is missing: the packaging tools (debhelper, lintian, autopkgtest) and the Build-Depends of
 # debian/control for the architecture given (default: this machine's), with the build profiles
 # given. Usage: deps-package.sh [ARCH [PROFILES]]
 set -euo pipefail

@@ -4,10 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh run
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
-build_preset release
+# Only the program: the tests are built by `make test`.
+build_preset release Sparbuch
 bin=build/release/bin/Sparbuch
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

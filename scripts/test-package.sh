@@ -36,7 +36,8 @@ autopkgtest --output-dir "$work/autopkgtest" "$work/first/sparbuch_${version}_${
 # The product leaves the machine again; what the tests needed stays installed.
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -qq \
   sparbuch >/dev/null || true
-[ "$status" -eq 0 ] || { echo "test-package: the autopkgtest failed ($status)" >&2; exit 1; }
+# A failed autopkgtest fails the run at its end; the reproducibility is checked all the same.
+[ "$status" -eq 0 ] || echo "test-package: the autopkgtest failed ($status)" >&2
 
 step "second package build (umask 002, de_DE.UTF-8, another directory)"
 second=$(bash scripts/export-source.sh "$work/second/elsewhere")
@@ -46,4 +47,8 @@ second=$(bash scripts/export-source.sh "$work/second/elsewhere")
 
 step "reproducibility"
 bash tests/install/check_reproducible.sh "$work/first" "$work/second/elsewhere" "$first" "$second"
+if [ "$status" -ne 0 ]; then
+  echo "test-package: the autopkgtest failed ($status)" >&2
+  exit 1
+fi
 step "done"

@@ -3,6 +3,9 @@
 # then the same tests under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
 # The run writes nothing into the source tree outside build/: it fails when the tree differs
 # afterwards from what it found (changes of the developer's own made before the run are fine).
+# SPARBUCH_TEST_PARTS chooses the parts that run, of "lint release asan extra" (the default: all;
+# extra is each scripts/test-extra-*.sh, the seeded fuzz run). CI runs the sanitizer build and the
+# fuzz run on one release only (.ci/run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,28 +35,47 @@ git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
   { echo "test: $root is no git checkout; the run checks that it leaves the tree as it was" >&2; exit 1; }
 tree_before=$(tree_state)
 
+parts=" ${SPARBUCH_TEST_PARTS:-lint release asan extra} "
+for part in $parts; do
+  case $part in
+    lint | release | asan | extra) ;;
+    *) echo "test: unknown part '$part' in SPARBUCH_TEST_PARTS (lint release asan extra)" >&2; exit 2 ;;
+  esac
+done
+wants() { [[ $parts == *" $1 "* ]]; }
+step() { echo "== $1 ($(date -u +%T))"; }
+
 bash scripts/deps.sh
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 
-echo "== source checks (clang-format, shellcheck, pyflakes, layers)"
-bash scripts/lint.sh
+if wants lint; then
+  step "source checks (clang-format, shellcheck, pyflakes, layers)"
+  bash scripts/lint.sh
+fi
 
-echo "== release build"
-build_preset release
-ctest --preset release -j"$(nproc)"
+if wants release; then
+  step "release build"
+  build_preset release
+  ctest --preset release -j"$(nproc)"
+fi
 
-echo "== sanitizer build (ASan with LeakSanitizer + UBSan)"
-# Leaks fail a test; the suppressions name only leaks inside system libraries, each with its reason.
-build_preset asan
-ctest --preset asan -j"$(nproc)"
+if wants asan; then
+  step "sanitizer build (ASan with LeakSanitizer + UBSan)"
+  # Leaks fail a test; the suppressions name only leaks inside system libraries, each with its
+  # reason.
+  build_preset asan
+  ctest --preset asan -j"$(nproc)"
+fi
 
-for extra in scripts/test-extra-*.sh; do
-  [ -e "$extra" ] || continue
-  echo "== $(basename "$extra" .sh)"
-  bash "$extra"
-done
+if wants extra; then
+  for extra in scripts/test-extra-*.sh; do
+    [ -e "$extra" ] || continue
+    step "$(basename "$extra" .sh)"
+    bash "$extra"
+  done
+fi
 
 tree_after=$(tree_state)
 if [ "$tree_before" != "$tree_after" ]; then
@@ -62,4 +84,4 @@ if [ "$tree_before" != "$tree_after" ]; then
   diff <(printf '%s\n' "$tree_before") <(printf '%s\n' "$tree_after") >&2 || true
   exit 1
 fi
-echo "== source tree: as the run found it (outside build/)"
+step "source tree: as the run found it (outside build/)"

@@ -550,7 +550,7 @@ void TestTForm::minimiseRestoreKeepsFocus() {
     m.second->setSelection(0, 2);
 
     m.form.showMinimized();
-    QTRY_VERIFY(m.form.isMinimized());
+    QVERIFY(QTest::qWaitFor([&] { return m.form.isMinimized(); }));
     m.form.showNormal();
     m.form.activateWindow();
     QVERIFY(WaitUntilActive(&m.form));

@@ -580,11 +580,13 @@ void TestTSpinEdit::timerClockCallsOnceAndStops() {
     QStringList calls;
     clock.Start(0, [&] { calls << QStringLiteral("first"); });
     clock.Start(0, [&] { calls << QStringLiteral("second"); }); // replaces the pending call
-    QTRY_COMPARE(calls, QStringList{"second"});
+    (void)QTest::qWaitFor([&] { return calls == QStringList{"second"}; });
+    QCOMPARE(calls, QStringList{"second"});
     clock.Start(0, [&] { calls << QStringLiteral("stopped"); });
     clock.Stop();
     clock.Start(0, [&] { calls << QStringLiteral("third"); });
-    QTRY_COMPARE(calls, (QStringList{"second", "third"}));
+    (void)QTest::qWaitFor([&] { return calls == QStringList{"second", "third"}; });
+    QCOMPARE(calls, (QStringList{"second", "third"}));
 
     // The field runs on this clock unless it is given another one.
     TSpinEdit spin(nullptr, QStringLiteral("S"), QRect(0, 0, 89, 22), 0, 0, 500);

@@ -252,7 +252,7 @@ void TestCurrency::dialogOpensModalAndKeepsFocus() {
         QTest::keyClick(kFocused, Qt::Key_Tab);
         QVERIFY(f->rate->BBtSchiessen->hasFocus());
     });
-    QTRY_VERIFY(s.EdZinssatz->hasFocus());
+    QVERIFY(QTest::qWaitFor([&] { return s.EdZinssatz->hasFocus(); }));
     // the focus inside the dialog is kept for its next opening
     WithDialog([&] { QVERIFY(f->rate->BBtSchiessen->hasFocus()); });
     QVERIFY(dog->Take().isEmpty());
@@ -278,7 +278,8 @@ void TestCurrency::waysOfClosing() {
         TWechselkurs& w = *f->rate;
         way(w);
         // the modal loop hides the dialog once this event is handled
-        QTRY_COMPARE(w.ModalResult(), mrCancel);
+        (void)QTest::qWaitFor([&] { return w.ModalResult() == mrCancel; });
+        QCOMPARE(w.ModalResult(), mrCancel);
     });
     QVERIFY(f->savings->isEnabled());
     QVERIFY(f->savings->isVisible());

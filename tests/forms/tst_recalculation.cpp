@@ -355,7 +355,7 @@ void TestRecalculation::focusAndInputAfterBox() {
     QTest::mouseClick(s.CBoxZinseszins, Qt::LeftButton, {}, QPoint(5, 11));
     f->Type(s.EdZinssatz, "-");
     QCOMPARE(dog->Take(), QStringList({"Sparbuch: '-' ist kein gültiger Gleitkommawert."}));
-    QTRY_VERIFY(QApplication::activeWindow() == s.window());
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == s.window(); }));
     QVERIFY(s.EdZinssatz->hasFocus());
     QTest::keyClicks(kFocused, "5");
     QCOMPARE(s.EdZinssatz->Text(), QStringLiteral("-5"));

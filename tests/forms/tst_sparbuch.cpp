@@ -265,7 +265,7 @@ void TestSparbuch::acceleratorLetterAloneOnlyOnNonTypingControls() {
     QTest::keyClick(kFocused, Qt::Key_W);
     QVERIFY(opened);
     QVERIFY(!f->rate->isVisible());
-    QTRY_VERIFY(s.CBoxZinseszins->hasFocus());
+    QVERIFY(QTest::qWaitFor([&] { return s.CBoxZinseszins->hasFocus(); }));
 }
 
 void TestSparbuch::currencyLabelsGrowWithCaption() {

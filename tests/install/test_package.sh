@@ -49,11 +49,18 @@ else
   fail "lintian reports errors or warnings, or did not run (exit code $status)"
 fi
 
+# shellcheck source=scripts/common.sh
+source "$source/scripts/common.sh"
 field() { dpkg-deb --field "$deb" "$1"; }
 # Package names of a relation field, one a line, without versions.
 names() { field "$1" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ (].*//'; }
+# Qt's library packages by this release's names (libqt6core6t64 on Debian 13).
+qt_libraries=()
+for library in libqt6widgets6 libqt6gui6 libqt6core6; do
+  qt_libraries+=("$(available_package "${library}t64" "$library")")
+done
 for needed in qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 \
-              libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+              "${qt_libraries[@]}" libc6 libstdc++6; do
   expect "Depends lacks $needed: $(field Depends)" grep -qx "$needed" <(names Depends)
 done
 expect "Recommends lacks qt6-wayland: $(field Recommends)" grep -qx qt6-wayland <(names Recommends)

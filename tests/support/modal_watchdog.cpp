@@ -113,8 +113,8 @@ QString ModalWatchdog::Describe(QWidget* window) {
 bool ModalWatchdog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && IsModalWindow(watched)) {
         const QPointer<QWidget> guarded(static_cast<QWidget*>(watched));
-        QMetaObject::invokeMethod(
-            this, [this, guarded] { Handle(guarded); }, Qt::QueuedConnection);
+        const auto handle = [this, guarded] { Handle(guarded); };
+        QMetaObject::invokeMethod(this, handle, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
