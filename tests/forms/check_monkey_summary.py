@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The monkey test's summary, as its user gets it: tst_monkey run with nothing but the two
-settings the README names (SPARBUCH_MONKEY_SEED and SPARBUCH_MONKEY_EVENTS; no QT_QPA_PLATFORM,
+settings tests/README.md names (SPARBUCH_MONKEY_SEED and SPARBUCH_MONKEY_EVENTS; no QT_QPA_PLATFORM,
 no QtTest arguments) must pass and print its summary, with no line of the offscreen platform's
 "propagateSizeHints" warning and nothing held back at QtTest's warning limit. The times of the
 summary's kinds and of "no event" must add up to its wall time (each is printed to 0.1 ms, so the
