@@ -19,8 +19,8 @@
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
-#include "controls/dispatch.h"
 #include "controls/boxes/modal_return.h"
+#include "controls/dispatch.h"
 #include "texts/user_texts.h"
 #include "x87/fpu.h"
 
