@@ -20,7 +20,7 @@ import re
 import sys
 
 from testlib import harness
-from testlib.checks import Checks
+from testlib.checks import run_checks
 
 
 def main(script, executable):
@@ -30,15 +30,12 @@ def main(script, executable):
                                             name + ".py")):
         sys.exit(f"no test script {script!r} beside run.py")
     test = importlib.import_module(name)
-    checks = Checks()
-    try:
+
+    def body(checks):
         with harness.Desktop(**getattr(test, "DESKTOP", {})) as desktop:
             test.run(checks, desktop, executable)
-    except Exception as error:  # the desktop did not come up, or a fault outside any check
-        checks.fail_outside(f"{type(error).__name__}: {error}")
-    if checks.total == 0:
-        checks.fail_outside("the script ran no check")
-    return checks.finish()
+
+    return run_checks(body, "the script ran no check")
 
 
 if __name__ == "__main__":

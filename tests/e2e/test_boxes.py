@@ -29,7 +29,7 @@ Run by run.py: run.py test_boxes.py PATH-TO-SPARBUCH
 from testlib import form as savings_form
 from testlib.a11y import Role
 from testlib.checks import expect, expect_equal
-from testlib.form import STEP_TIMEOUT, TITLE, enter_savings
+from testlib.form import STEP_TIMEOUT, TITLE, clear_start_capital, enter_savings
 from testlib.steps import run_steps
 from testlib.waits import wait_until
 
@@ -149,13 +149,9 @@ def invalid_dialog(form, seen):
     return window
 
 
-def clear_start_capital(ctx):
+def start_capital_cleared(ctx):
     form = ctx.form
-    form.program.key("shift+Tab")
-    form.wait_focus(form.field("Zinssatz"), "the rate field")
-    form.program.key("shift+Tab")
-    form.wait_focus(form.field("Anfangskapital"), "the start capital")
-    form.program.key("ctrl+a", "BackSpace")
+    clear_start_capital(form)
     ctx.box = invalid_dialog(form, ctx.seen)
     ctx.seen.append(ctx.box)
     expect_equal(form.text("Anfangskapital"), "", "Anfangskapital")
@@ -207,7 +203,7 @@ def answer_second(ctx):
 INVALID_VALUE_STEPS = [
     ("(b) start capital 1000, rate 5, term 10 give the end capital 1500", savings),
     ("(b) clearing the start capital shows 'Fehler': 'Ungültiger Wert!', button Wiederholen",
-     clear_start_capital),
+     start_capital_cleared),
     ("(b) Escape leaves the dialog open", escape_ignored),
     ("(b) answering it shows the dialog a second time, the end capital now 0", answer_first),
     ("(b) Return closes the second; end capital 0, typing 1000 brings back 1500",

@@ -13,10 +13,9 @@ Run by run.py: run.py test_currency.py PATH-TO-SPARBUCH
 from testlib import form as savings_form
 from testlib.a11y import Role
 from testlib.checks import expect, expect_equal
-from testlib.form import enter_savings
+from testlib.form import enter_savings, open_rate_dialog
 from testlib.steps import run_steps
 
-DIALOG = "Wechselkurs"
 RATE_FIELD = "1 DM ="
 CURRENCY = "Ausgabe in ..."
 
@@ -42,8 +41,7 @@ def savings(ctx):
 
 def open_dialog(ctx):
     form = ctx.form
-    form.program.key("alt+w")
-    ctx.dialog = form.wait_window(DIALOG)
+    ctx.dialog = open_rate_dialog(form)
     rate = form.field(RATE_FIELD)
     expect_equal(rate.text(), "0,50", "the rate field")
     # On its first opening the dialog gives the focus to its only edit.

@@ -42,8 +42,9 @@ Contract:
   shows inside it).
 - `Program` offers what testlib.form's Form needs of testlib.harness.Program: `window` (the key
   of the main toplevel), `visible_windows()` ({key: title} of the program's toplevels),
-  `key`, `type_text`, `accessible()`, `output()`, `wait_exit(timeout)`; `wait_for_window(title)`
-  waits for the toplevel and returns its key.
+  `key`, `type_text`, and from testlib.harness.RunningProgram `accessible()`, `output()`,
+  `wait_exit(timeout)` and `wait_for_window(title)`, which waits for the toplevel and returns
+  its key.
 """
 
 import collections
@@ -276,40 +277,10 @@ class Session:
         if self.xwayland:
             return self._x_toplevels()
         focused = self._sway_focus() if self.kind == "sway" else {}
-        # A client reuses the number of a destroyed object, so a toplevel is known by the line
-        # of the request that made it, and an object number by the toplevel it stands for now.
-        current = {}
-        surfaces = {}
-        shown = {}
-        with open(self._protocol_log, errors="replace") as log:
-            for number, line in enumerate(log, 1):
-                made = _MADE.match(line)
-                if made:
-                    current[made.group(2)] = number
-                    surfaces[made.group(1)] = number
-                    shown[number] = {"title": None, "parent": None, "width": None}
-                    continue
-                geometry = _GEOMETRY.match(line)
-                if geometry:
-                    if surfaces.get(geometry.group(1)) in shown:
-                        shown[surfaces[geometry.group(1)]]["width"] = int(geometry.group(2))
-                    continue
-                found = _REQUEST.match(line)
-                if not found or found.group(1) not in current:
-                    continue
-                name, request, argument = found.groups()
-                key = current[name]
-                if request == "destroy":
-                    del current[name]
-                    shown.pop(key, None)
-                elif request == "set_title":
-                    shown[key]["title"] = _string_argument(argument)
-                else:
-                    shown[key]["parent"] = current.get(argument)
         return [Toplevel(key, entry["title"], entry["parent"],
                          focused.get(entry["title"]) if self.kind == "sway" else None,
                          entry["width"])
-                for key, entry in shown.items()]
+                for key, entry in _read_protocol(self._protocol_log).shown.items()]
 
     def _x_toplevels(self):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
@@ -373,18 +344,7 @@ class Session:
             with x11.Connection(self.display, self._xauthority()) as connection:
                 icon = connection.property(key, "_NET_WM_ICON")
             return f"{icon[0]}x{icon[1]}" if icon and len(icon) >= 2 else None
-        current = {}
-        app_id = None
-        with open(self._protocol_log, errors="replace") as log:
-            for number, line in enumerate(log, 1):
-                made = _MADE.match(line)
-                if made:
-                    current[made.group(2)] = number
-                    continue
-                found = _APP_ID.match(line)
-                if found and current.get(found.group(1)) == key:
-                    app_id = found.group(2)
-        return app_id
+        return _read_protocol(self._protocol_log).app_ids.get(key)
 
     @property
     def offers_activation(self):
@@ -404,23 +364,8 @@ class Session:
         """Whether the program asked for the activation of toplevel `key` since `mark`."""
         if self.xwayland:
             return key in mark.requested()
-        surfaces = {}  # wl_surface -> the toplevel made on it
-        xdg_surfaces = {}
-        requested = False
-        with open(self._protocol_log, errors="replace") as log:
-            for number, line in enumerate(log, 1):
-                found = _XDG_SURFACE.match(line)
-                if found:
-                    xdg_surfaces[found.group(1)] = found.group(2)
-                    continue
-                made = _MADE.match(line)
-                if made and made.group(1) in xdg_surfaces:
-                    surfaces[xdg_surfaces[made.group(1)]] = number
-                    continue
-                found = _ACTIVATE.match(line)
-                if found and number > mark and surfaces.get(found.group(1)) == key:
-                    requested = True
-        return requested
+        return any(number > mark and activated == key
+                   for number, activated in _read_protocol(self._protocol_log).activations)
 
     @property
     def qt_draws_title_bars(self):
@@ -464,33 +409,19 @@ class _ActivationWatcher:
         self._connection.close()
 
 
-class Program:
-    def __init__(self, session, process):
-        self.session = session
-        self.process = process
-        self.pid = process.pid
-        self.window = None
+class Program(harness.RunningProgram):
+    _WINDOW = "toplevel"
 
-    def output(self, lines=30):
-        return harness._tail(self.process.log_path, lines)
+    def __init__(self, session, process):
+        super().__init__(session.desktop, process)
+        self.session = session
 
     def visible_windows(self):
         return {toplevel.key: toplevel.title for toplevel in self.session.toplevels()}
 
-    def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
-        def search():
-            if self.process.poll() is not None:
-                raise harness.HarnessError(
-                    f"the program ended with exit code {self.process.returncode} before "
-                    f"showing its window:\n{self.output()}")
-            keys = [key for key, shown in self.visible_windows().items() if shown == title]
-            return keys[0] if keys else None
-
-        window = wait_until(search, timeout, interval=0.1)
-        if not window:
-            raise harness.HarnessError(f"no toplevel titled {title!r} within {timeout:g} s")
-        self.window = window
-        return window
+    def _window_titled(self, title):
+        keys = [key for key, shown in self.visible_windows().items() if shown == title]
+        return keys[0] if keys else None
 
     def key(self, *names):
         self.session.key(*names)
@@ -498,15 +429,65 @@ class Program:
     def type_text(self, text):
         self.session.type_text(text)
 
-    def wait_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
 
-    def accessible(self, timeout=SERVICE_TIMEOUT):
-        from testlib import a11y  # only here, as in testlib.harness: it needs python3-gi
-        return a11y.application(self.session.desktop.a11y_bus_address, self.pid, timeout)
+_Protocol = collections.namedtuple("_Protocol", "shown app_ids activations")
+
+
+def _read_protocol(path):
+    """What a client asked of its toplevels, from the compositor's WAYLAND_DEBUG=server log:
+    `shown`, {key: {"title", "parent", "width"}} of the toplevels not destroyed; `app_ids`,
+    {key: app id} of every toplevel that set one; `activations`, the (line, key) of each
+    xdg_activation_v1.activate, key the toplevel on the surface then (None where there is
+    none). A client reuses the number of a destroyed object, so a toplevel is known by the line
+    of the request that made it, and an object number by the toplevel it stands for now."""
+    current = {}  # xdg_toplevel -> key
+    surfaces = {}  # xdg_surface -> the key of the toplevel made on it
+    xdg_surfaces = {}  # xdg_surface -> its wl_surface
+    on_surface = {}  # wl_surface -> the key of the toplevel made on it
+    shown = {}
+    app_ids = {}
+    activations = []
+    with open(path, errors="replace") as log:
+        for number, line in enumerate(log, 1):
+            found = _XDG_SURFACE.match(line)
+            if found:
+                xdg_surfaces[found.group(1)] = found.group(2)
+                continue
+            made = _MADE.match(line)
+            if made:
+                current[made.group(2)] = number
+                surfaces[made.group(1)] = number
+                if made.group(1) in xdg_surfaces:
+                    on_surface[xdg_surfaces[made.group(1)]] = number
+                shown[number] = {"title": None, "parent": None, "width": None}
+                continue
+            found = _ACTIVATE.match(line)
+            if found:
+                activations.append((number, on_surface.get(found.group(1))))
+                continue
+            geometry = _GEOMETRY.match(line)
+            if geometry:
+                if surfaces.get(geometry.group(1)) in shown:
+                    shown[surfaces[geometry.group(1)]]["width"] = int(geometry.group(2))
+                continue
+            found = _APP_ID.match(line)
+            if found:
+                if found.group(1) in current:
+                    app_ids[current[found.group(1)]] = found.group(2)
+                continue
+            found = _REQUEST.match(line)
+            if not found or found.group(1) not in current:
+                continue
+            name, request, argument = found.groups()
+            key = current[name]
+            if request == "destroy":
+                del current[name]
+                shown.pop(key, None)
+            elif request == "set_title":
+                shown[key]["title"] = _string_argument(argument)
+            else:
+                shown[key]["parent"] = current.get(argument)
+    return _Protocol(shown, app_ids, activations)
 
 
 def _read(path):

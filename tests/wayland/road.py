@@ -40,13 +40,13 @@ import gi
 
 from testlib.a11y import Atspi, Role
 from testlib.checks import expect, expect_equal
-from testlib.form import Form, TITLE, enter_savings
+from testlib.form import Form, TITLE, clear_start_capital, enter_savings, open_rate_dialog
+from testlib.steps import run_steps
 
 gi.require_version("Pango", "1.0")
 gi.require_version("PangoCairo", "1.0")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
-RATE_DIALOG = "Wechselkurs"
 DESKTOP_ENTRY = "de.sparbuch.Sparbuch"  # data/de.sparbuch.Sparbuch.desktop
 # Qt 6.4's own title bar on Wayland centres the caption, drawn at 14 pixels in the application
 # font, across the whole width and clips it between the window icon (35 pixels from the left
@@ -130,8 +130,7 @@ def recalculation(ctx):
 
 def rate_dialog(ctx):
     form = ctx.form
-    form.program.key("alt+w")
-    ctx.dialog = form.wait_window(RATE_DIALOG)
+    ctx.dialog = open_rate_dialog(form)
     ctx.seen.append(ctx.dialog)
     parents = {t.key: t.parent for t in ctx.session.toplevels()}
     expect_equal(parents.get(ctx.dialog), ctx.program.window, "parent of the rate dialog")
@@ -178,25 +177,28 @@ def activation_asked(ctx, mark):
                       "the program did not ask for the savings form's activation")
 
 
-def focus_after_dialog(ctx):
+def typed_once_closed(ctx, window, mark, type_in, field, text):
+    """Once `window` is gone, `type_in(program)` at once (where the compositor hands the focus
+    back late, once it has) reaches the savings form: `field` shows `text` and the end capital
+    is 1550; the program has asked for the savings form's activation since `mark`."""
     form = ctx.form
-    mark = ctx.session.watch_activation()
-    form.program.key("alt+s")
-    form.wait_closed(ctx.dialog, ctx.seen)
+    form.wait_closed(window, ctx.seen)
     typed_at_once(ctx)
-    form.program.key("Up")
-    form.wait_for("Laufzeit", "11")
+    type_in(form.program)
+    form.wait_for(field, text)
     form.wait_for("Endkapital", "1550")
     activation_asked(ctx, mark)
 
 
+def focus_after_dialog(ctx):
+    mark = ctx.session.watch_activation()
+    ctx.form.program.key("alt+s")
+    typed_once_closed(ctx, ctx.dialog, mark, lambda program: program.key("Up"), "Laufzeit", "11")
+
+
 def box_and_focus(ctx):
     form = ctx.form
-    form.program.key("shift+Tab")
-    form.wait_focus(form.field("Zinssatz"), "the rate field")
-    form.program.key("shift+Tab")
-    form.wait_focus(form.field("Anfangskapital"), "the start capital")
-    form.program.key("ctrl+a", "BackSpace")
+    clear_start_capital(form)
     # The recalculation shows the message twice; the first is gone before the second shows.
     first = None
     mark = None
@@ -214,12 +216,8 @@ def box_and_focus(ctx):
         mark = ctx.session.watch_activation()
         form.program.key("Return")
         first = box
-    form.wait_closed(box, ctx.seen)
-    typed_at_once(ctx)
-    form.program.type_text("1000")
-    form.wait_for("Anfangskapital", "1000")
-    form.wait_for("Endkapital", "1550")
-    activation_asked(ctx, mark)
+    typed_once_closed(ctx, box, mark, lambda program: program.type_text("1000"),
+                      "Anfangskapital", "1000")
 
 
 def closing(ctx):
@@ -241,12 +239,8 @@ STEPS = [
 
 def run(checks, session, executable):
     ctx = Context(session, executable)
-    for name, step in STEPS:
-        with checks.check(f"{session.kind} {'XWayland' if session.xwayland else 'native'}: "
-                          f"{name}"):
-            step(ctx)
-        if checks.failed:
-            break
+    way = f"{session.kind} {'XWayland' if session.xwayland else 'native'}: "
+    run_steps(checks, [(way + name, step) for name, step in STEPS], ctx)
     if checks.failed and ctx.program is not None:
         checks.note(ctx.program.output())
         if ctx.program.process.poll() is None:

@@ -14,22 +14,19 @@ import sys
 import compositor
 import road
 from testlib import harness
-from testlib.checks import Checks
+from testlib.checks import run_checks
 
 
 def main(kind, mode, executable):
     if kind not in ("sway", "weston") or mode not in ("native", "xwayland"):
         sys.exit(__doc__.split("Usage: ", 1)[1].splitlines()[0])
-    checks = Checks()
-    try:
+
+    def body(checks):
         with harness.Desktop() as desktop, \
                 compositor.Session(desktop, kind, mode == "xwayland") as session:
             road.run(checks, session, executable)
-    except Exception as error:  # the desktop or compositor did not come up
-        checks.fail_outside(f"{type(error).__name__}: {error}")
-    if checks.total == 0:
-        checks.fail_outside("the road ran no check")
-    return checks.finish()
+
+    return run_checks(body, "the road ran no check")
 
 
 if __name__ == "__main__":

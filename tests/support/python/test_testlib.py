@@ -8,7 +8,10 @@ Python test leans on.
   address and port; /proc/net's little-endian addresses decode, IPv4-mapped loopback included.
 - wait_until returns the first true result, or the last false one after the timeout.
 - Checks and Tally count and print passes and failures and give the exit status; run_steps
-  stops at the first failing step.
+  stops at the first failing step; run_checks counts an exception outside any check and a run
+  without checks as failures.
+- harness.RunningProgram waits for the window its road finds and stops waiting with the
+  program's exit code and output once the program has ended.
 - Orca's debug lines of Orca 43 and Orca 48 give the same facts; the text speech server answers
   to both of Orca's naming styles with the same functions and writes what is spoken.
 - a11y refuses a role given by its display name.
@@ -25,8 +28,8 @@ import subprocess
 import sys
 import tempfile
 
-from testlib import procfs
-from testlib.checks import CheckFailed, Checks, Tally, expect, expect_equal
+from testlib import harness, procfs
+from testlib.checks import CheckFailed, Checks, Tally, expect, expect_equal, run_checks
 from testlib.screen_reader import event_facts
 from testlib.steps import run_steps
 from testlib.waits import wait_until
@@ -174,6 +177,65 @@ def reports():
     check("run_steps hands over the context and stops at the first failing step",
           (passed, ran, failures) == (False, [("a", "b")], 1), repr((passed, ran, failures)))
 
+    def passing(checks):
+        with checks.check("one"):
+            pass
+
+    def lost(checks):
+        passing(checks)
+        raise OSError("no display")
+
+    for what, body, status, lines in [
+            ("one passing check", passing, 0, ["PASS: one", "1 passed, 0 failed"]),
+            ("an exception outside any check", lost, 1,
+             ["PASS: one", "FAIL: OSError: no display", "1 passed, 1 failed"]),
+            ("no check", lambda checks: None, 1, ["FAIL: nothing ran", "0 passed, 1 failed"])]:
+        got, text = quietly(run_checks, body, "nothing ran")
+        check(f"run_checks over {what}", got == status and text.splitlines() == lines, text)
+
+
+class _CountedProgram(harness.RunningProgram):
+    """A road whose window shows on the third look."""
+
+    def __init__(self, process):
+        super().__init__(None, process)
+        self.looks = 0
+
+    def _window_titled(self, title):
+        self.looks += 1
+        return self.looks >= 3 and title == "Sparbuch" and 7
+
+
+def programs():
+    with tempfile.TemporaryDirectory() as directory:
+        def started(code):
+            log_path = os.path.join(directory, f"program-{code}.log")
+            with open(log_path, "wb") as log:
+                process = subprocess.Popen(
+                    [sys.executable, "-c", f"import sys; print('said'); sys.exit({code})"],
+                    stdout=log, stderr=log)
+            process.log_path = log_path
+            return _CountedProgram(process)
+
+        program = started(0)
+        program.process.wait()
+        try:
+            program.wait_for_window("Sparbuch", timeout=30)
+            check("RunningProgram gives up once the program has ended", False)
+        except harness.HarnessError as error:
+            check("RunningProgram gives up once the program has ended, with its exit code and "
+                  "output", "exit code 0" in str(error) and "said" in str(error)
+                  and program.looks == 0, str(error))
+
+        program = started(3)
+        program.process.poll = lambda: None  # still running, as far as the wait can tell
+        found = program.wait_for_window("Sparbuch", timeout=30)
+        check("RunningProgram waits for the window its road finds and keeps it",
+              (found, program.window, program.looks) == (7, 7, 3),
+              repr((found, program.window, program.looks)))
+        code = program.wait_exit(30)
+        check("RunningProgram's wait_exit gives the exit code", code == 3, repr(code))
+
 
 def orca():
     facts = ("object:text-changed:insert", "Endkapital", "1000")
@@ -229,7 +291,7 @@ def roles():
 
 
 if __name__ == "__main__":
-    for part in (processes, sockets, waits, reports, orca, roles):
+    for part in (processes, sockets, waits, reports, programs, orca, roles):
         part()
     status = tally.finish()
     sys.exit(1 if failed else status)

@@ -16,6 +16,9 @@ Checks:
 - `checks.total` is the number of checks run so far.
 - `checks.finish()` prints "N passed, N failed" as the last line and returns the exit status:
   0 when every check passed, 1 otherwise.
+- `run_checks(body, none_run)` is a script's whole run: `body(checks)` on a new Checks, an
+  exception that leaves it (the desktop did not come up, a fault outside any check) counted with
+  fail_outside, `none_run` counted the same way when no check ran; returns finish()'s status.
 
 Tally:
 - `tally.check(name, ok, detail="")` prints "ok    NAME" or "FAIL  NAME: DETAIL" and counts a
@@ -87,6 +90,17 @@ class Checks:
     def finish(self):
         print(f"{self.passed} passed, {self.failures} failed", flush=True)
         return 1 if self.failures else 0
+
+
+def run_checks(body, none_run):
+    checks = Checks()
+    try:
+        body(checks)
+    except Exception as error:  # the desktop did not come up, or a fault outside any check
+        checks.fail_outside(f"{type(error).__name__}: {error}")
+    if checks.total == 0:
+        checks.fail_outside(none_run)
+    return checks.finish()
 
 
 class Tally:

@@ -34,6 +34,11 @@ Contract:
 - `enter_savings(form)`: the common start. With the start capital focused as after start-up,
   types 1000, Tab, 5, Tab and Up ten times, waiting for each field, and checks the end capital
   1500 (by hand: 1000 * (1 + 0.05 * 10)). Leaves the focus in the term field.
+- `open_rate_dialog(form)`: Alt+W and the wait for the rate dialog "Wechselkurs"; returns its
+  id.
+- `clear_start_capital(form)`: from the term field, Shift+Tab twice (waiting for the focus in
+  the rate field, then in the start capital) and Ctrl+A, Backspace, which empties the start
+  capital. What the program shows then is the caller's to wait for.
 """
 
 import os
@@ -44,6 +49,7 @@ from testlib.checks import CheckFailed, expect, expect_equal
 from testlib.waits import wait_until
 
 TITLE = "Sparbuch"
+RATE_DIALOG = "Wechselkurs"
 STEP_TIMEOUT = 15.0
 # The sources of the checkout this library belongs to: tests/support/python/testlib/../../../../src.
 _SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), *[os.pardir] * 4, "src")
@@ -158,6 +164,19 @@ def start(checks, desktop, executable, part="", log_name="program.log"):
     return program, form
 
 
+def open_rate_dialog(form):
+    form.program.key("alt+w")
+    return form.wait_window(RATE_DIALOG)
+
+
+def clear_start_capital(form):
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Zinssatz"), "the rate field")
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Anfangskapital"), "the start capital")
+    form.program.key("ctrl+a", "BackSpace")
+
+
 def designed(name, table=LAYOUT_TABLE):
     figures = {}
     with open(table, encoding="utf-8") as source:
@@ -189,3 +208,4 @@ def enter_savings(form):
     form.program.key(*["Up"] * 10)
     form.wait_for("Laufzeit", "10")
     expect_equal(form.text("Endkapital"), "1500", "Endkapital")
+

@@ -31,6 +31,9 @@ Contract:
 - `Program.accessible()` connects this process to the desktop's AT-SPI bus
   (`Desktop.a11y_bus_address`; see a11y.py, one desktop per process can be inspected this way)
   and returns the program's application object.
+- `RunningProgram` is what Program shares with the other roads' programs (the Wayland road's):
+  the process, `output()`, `wait_exit(timeout)`, `accessible()` and the wait of
+  `wait_for_window(title)`, each road finding the window its own way.
 
 Every wait is bounded; the default bounds are generous because the sanitizer build starts
 slowly on a shared machine. Nothing here asserts: the tests decide what a result means.
@@ -356,7 +359,14 @@ class Desktop:
         return Program(self, self._spawn(list(argv), log_name, env=env))
 
 
-class Program:
+class RunningProgram:
+    """What a started program offers on every road: its process, the tail of its output, its
+    exit, its AT-SPI application and the wait for its window. A road's program finds a window
+    by its title in `_window_titled(title)` (its key, or None while there is none);
+    `_WINDOW` names such a window in the time-out message."""
+
+    _WINDOW = "window"
+
     def __init__(self, desktop, process):
         self.desktop = desktop
         self.process = process
@@ -368,27 +378,48 @@ class Program:
         return _tail(self.process.log_path, lines)
 
     def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
-        pattern = "^" + re.escape(title) + "$"
-
         def search():
             if self.process.poll() is not None:
                 raise HarnessError(f"the program ended with exit code {self.process.returncode} "
                                    f"before showing its window:\n{self.output()}")
-            result = subprocess.run(
-                ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid),
-                 "--name", pattern], env=self.desktop.env(), capture_output=True, text=True)
-            # xdotool matches names without regard to case; the exact title is checked here.
-            for line in result.stdout.split():
-                if self.title(int(line)) == title:
-                    return int(line)
-            return None
+            return self._window_titled(title)
 
         window = wait_until(search, timeout, interval=0.1)
         if not window:
-            raise HarnessError(f"no window titled {title!r} within {timeout:g} s")
+            raise HarnessError(f"no {self._WINDOW} titled {title!r} within {timeout:g} s")
         self.window = window
+        return window
+
+    def _window_titled(self, title):
+        raise NotImplementedError
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def accessible(self, timeout=SERVICE_TIMEOUT):
+        from testlib import a11y  # only here: the rest of the harness runs without python3-gi
+        return a11y.application(self.desktop.a11y_bus_address, self.pid, timeout)
+
+
+class Program(RunningProgram):
+    def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
+        window = super().wait_for_window(title, timeout)
         self.desktop.xtool("xdotool", "windowfocus", "--sync", str(window))
         return window
+
+    def _window_titled(self, title):
+        result = subprocess.run(
+            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid),
+             "--name", "^" + re.escape(title) + "$"], env=self.desktop.env(),
+            capture_output=True, text=True)
+        # xdotool matches names without regard to case; the exact title is checked here.
+        for line in result.stdout.split():
+            if self.title(int(line)) == title:
+                return int(line)
+        return None
 
     def visible_windows(self):
         """{window id: title} of every mapped window of the program."""
@@ -433,13 +464,3 @@ class Program:
         """Sends WM_DELETE_WINDOW to the window; False when the window no longer exists."""
         with self.desktop.connect() as connection:
             return connection.send_delete_window(self.window)
-
-    def wait_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def accessible(self, timeout=SERVICE_TIMEOUT):
-        from testlib import a11y  # only here: the rest of the harness runs without python3-gi
-        return a11y.application(self.desktop.a11y_bus_address, self.pid, timeout)
