@@ -34,9 +34,10 @@ release=$1
 shift
 [ $# -gt 0 ] || set -- bash -i
 [ "$(id -u)" -eq 0 ] || { echo "fresh-machine: runs as root (mmdebstrap, mount, chroot)" >&2; exit 1; }
-for tool in mmdebstrap git findmnt; do
-  command -v "$tool" >/dev/null || { echo "fresh-machine: $tool is missing (apt-get install mmdebstrap git util-linux)" >&2; exit 1; }
-done
+# What it runs on the host, installed when missing (a fresh CI machine has none of it).
+# shellcheck source=scripts/common.sh
+source "$root/scripts/common.sh"
+install_missing fresh-machine mmdebstrap git ca-certificates util-linux
 
 base=${SPARBUCH_FRESH_DIR:-$root/build/fresh}
 apt_cache=${SPARBUCH_FRESH_APT_CACHE:-$base/apt-cache}
