@@ -15,8 +15,11 @@ public:
         setObjectName(QLatin1String(kName));
     }
 
+    // Found by its name: the class has no meta-object of its own (qobject_cast cannot tell it),
+    // and only this file names a child so.
     static HandedTabCycle* Of(const QWidget* window) {
-        return window->findChild<HandedTabCycle*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        return static_cast<HandedTabCycle*>(
+            window->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
     }
 
     static constexpr char kName[] = "HandedTabCycle";
