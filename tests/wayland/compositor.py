@@ -352,7 +352,8 @@ class Session:
     @property
     def offers_activation(self):
         """Whether a client can ask this compositor to activate a window: xdg-activation
-        natively on sway, _NET_ACTIVE_WINDOW through XWayland; weston 10 has neither natively."""
+        natively on sway, _NET_ACTIVE_WINDOW through XWayland; weston 10 and 14 have neither
+        natively."""
         return self.xwayland or self.kind == "sway"
 
     def watch_activation(self):
