@@ -78,17 +78,20 @@ default_floating_border normal
 focus_on_window_activation focus
 xwayland {xwayland}
 """
-# The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels.
-_MADE = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.get_toplevel\("
-                   r"new id (xdg_toplevel@\d+)\)")
-_XDG_SURFACE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_wm_base@\d+\.get_xdg_surface\("
-                          r"new id (xdg_surface@\d+), (wl_surface@\d+)\)")
-_ACTIVATE = re.compile(r"^\[\s*[\d.]+\]\s+xdg_activation_v1@\d+\.activate\(\"[^\"]*\", "
-                       r"(wl_surface@\d+)\)")
-_GEOMETRY = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_surface@\d+)\.set_window_geometry\("
+# The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels. An object is
+# written interface@id by libwayland up to 1.22 (Debian 12) and interface#id from 1.23 on
+# (Debian 13).
+_ID = r"[@#]\d+"
+_LINE = r"^\[\s*[\d.]+\]\s+"
+_MADE = re.compile(_LINE + rf"(xdg_surface{_ID})\.get_toplevel\(new id (xdg_toplevel{_ID})\)")
+_XDG_SURFACE = re.compile(_LINE + rf"xdg_wm_base{_ID}\.get_xdg_surface\("
+                          rf"new id (xdg_surface{_ID}), (wl_surface{_ID})\)")
+_ACTIVATE = re.compile(_LINE + rf"xdg_activation_v1{_ID}\.activate\(\"[^\"]*\", "
+                       rf"(wl_surface{_ID})\)")
+_GEOMETRY = re.compile(_LINE + rf"(xdg_surface{_ID})\.set_window_geometry\("
                        r"-?\d+, -?\d+, (\d+), (\d+)\)")
-_APP_ID = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.set_app_id\(\"([^\"]*)\"\)")
-_REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(xdg_toplevel@\d+)\.(set_title|set_parent|destroy)"
+_APP_ID = re.compile(_LINE + rf"(xdg_toplevel{_ID})\.set_app_id\(\"([^\"]*)\"\)")
+_REQUEST = re.compile(_LINE + rf"(xdg_toplevel{_ID})\.(set_title|set_parent|destroy)"
                       r"\((.*)\)\s*$")
 
 
@@ -349,7 +352,8 @@ class Session:
     @property
     def offers_activation(self):
         """Whether a client can ask this compositor to activate a window: xdg-activation
-        natively on sway, _NET_ACTIVE_WINDOW through XWayland; weston 10 has neither natively."""
+        natively on sway, _NET_ACTIVE_WINDOW through XWayland; weston 10 and 14 have neither
+        natively."""
         return self.xwayland or self.kind == "sway"
 
     def watch_activation(self):

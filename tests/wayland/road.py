@@ -48,7 +48,7 @@ gi.require_version("PangoCairo", "1.0")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
 DESKTOP_ENTRY = "de.sparbuch.Sparbuch"  # data/de.sparbuch.Sparbuch.desktop
-# Qt 6.4's own title bar on Wayland centres the caption, drawn at 14 pixels in the application
+# Qt's own title bar on Wayland ("bradient", Qt 6.4 and 6.8 off GNOME) centres the caption, drawn at 14 pixels in the application
 # font, across the whole width and clips it between the window icon (35 pixels from the left
 # edge) and the three buttons (77 pixels from the right edge).
 CAPTION_PIXELS = 14
