@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks `make run` as a newcomer on a machine without a display meets it (run by .ci/run inside a
-# fresh chroot, see scripts/fresh-machine.sh): it serves the program over VNC, saying the port and
+# fresh chroot, see scripts/fresh-machine.sh): it serves the program over VNC, saying the socket and
 # the one-time password, within the time given (default 120 s); it installs no test tool. Then
 # stops it as its user would, with Ctrl+C, and requires it to end. Prints the time to serve and
 # how many packages it installed.
@@ -23,7 +23,7 @@ pid=$!
 set +m
 served=
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt $((limit + 600)) ]; do
-  if grep -q '^VNC password for this run: ' "$log" && grep -q '^Sparbuch is served over VNC at localhost:[0-9]' "$log"; then
+  if grep -q '^VNC password for this run: ' "$log" && grep -q '^Sparbuch is served over VNC on the socket /' "$log"; then
     served=$((SECONDS - start))
     break
   fi
