@@ -1,8 +1,10 @@
 """A small VNC (RFB 3.8) client: enough to log in and read the whole screen once.
 
 Contract:
-- `Session(host, port)` connects and exchanges the protocol version; `security_types` then holds
-  the security types the server offers (2 is VNC authentication, 1 none).
+- `Session(path)` connects to the server's Unix socket at `path` and exchanges the protocol
+  version; `security_types` then holds the security types the server offers (2 is VNC
+  authentication, 1 none). A connection the kernel refuses raises its OSError (PermissionError
+  for a socket out of this user's reach).
 - `Session.authenticate(password)` answers VNC authentication: the server's 16-byte challenge
   encrypted with DES under the password (at most 8 bytes, zero padded) with the bits of every
   key byte reversed. `Session.request_no_authentication()` asks for type 1 instead. Both return
@@ -49,8 +51,14 @@ class Screen:
 
 
 class Session:
-    def __init__(self, host, port, timeout=20.0):
-        self._sock = socket.create_connection((host, port), timeout=timeout)
+    def __init__(self, path, timeout=20.0):
+        self._sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._sock.settimeout(timeout)
+        try:
+            self._sock.connect(path)
+        except OSError:
+            self._sock.close()
+            raise
         version = self._read(12)
         if not version.startswith(b"RFB 003."):
             raise RfbError(f"not a VNC server: {version!r}")

@@ -2,11 +2,18 @@
 
 Usage: test_headless.py SCRIPT PROGRAM
 
-Checks that every TCP and UDP socket the run opened (IPv4 and IPv6) is bound to a loopback
-address, that the password file and the X cookie are private, that the X display refuses a
-client without the cookie, and that a VNC client without the password or with a wrong one is
-refused and one with the printed password sees the program's window. The runs that cannot set
-up a loopback-only, password-protected server are test_refusals.py's.
+Checks that the run holds no listening TCP and no bound UDP socket (IPv4 and IPv6) and serves
+VNC on a Unix socket of mode 0600 in its private directory, that the password file and the X
+cookie are private, that the X display refuses a client without the cookie, and that a VNC
+client without the password or with a wrong one is refused and one with the printed password
+sees the program's window. The runs that cannot set up such a server are test_refusals.py's.
+
+No other user reaches the server: as `nobody` (setpriv; this needs root, or sudo without a
+password, and fails saying so without either) every connection to the socket is refused by the
+kernel, and a flood of such attempts leaves the run and a login with the password working. A
+storm of wrong passwords over the socket does not lock out the right one, which gets in at once.
+The folder the run's directory is made in is open to every user for this (mode 0711), so that
+what keeps the other user out is the run's own directory and socket.
 
 The desktop has a window manager: the program's window gets caption buttons (a frame with a
 title bar, and close, minimise, maximise and move among its allowed actions), can be dragged by
@@ -22,10 +29,12 @@ stays, and the next run removes it; a live run's directory and anything not ours
 """
 
 import collections
+import json
 import os
 import select
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -97,10 +106,11 @@ def start(program, runtime):
 
 
 def read_announcement(proc):
-    """The port and the password the run prints, or (None, None, text so far)."""
-    text, port, password = "", None, None
+    """The socket and the password the run prints, or (None, None, text so far); read up to
+    its last line, which says how to stop it."""
+    text, path, password = "", None, None
     deadline = time.monotonic() + START_TIMEOUT
-    while password is None and time.monotonic() < deadline:
+    while "Stop with Ctrl+C.\n" not in text and time.monotonic() < deadline:
         ready, _, _ = select.select([proc.stdout], [], [], 0.5)
         if not ready:
             continue
@@ -109,11 +119,11 @@ def read_announcement(proc):
             break
         text += chunk
         for line in text.splitlines():
-            if "served over VNC at localhost:" in line:
-                port = int(line.split("localhost:")[1].split()[0])
+            if line.startswith("Sparbuch is served over VNC on the socket "):
+                path = line.split(" on the socket ", 1)[1].split(" (")[0]
             if line.startswith("VNC password for this run: "):
                 password = line.split(": ", 1)[1].strip()
-    return port, password, text
+    return path, password, text
 
 
 def x_tool(display, xauthority, *argv):
@@ -157,11 +167,11 @@ class ServedRun:
         self.runtime = runtime
         self.proc = start(PROGRAM, runtime)
         self.tree = []
-        self.port, self.password, text = read_announcement(self.proc)
+        self.socket, self.password, self.announcement = read_announcement(self.proc)
         self.ok = False
-        check("the run prints its VNC port and a one-time password",
-              self.port is not None and self.password is not None and len(self.password) == 8,
-              text)
+        check("the run prints its VNC socket and a one-time password",
+              self.socket is not None and self.password is not None and len(self.password) == 8,
+              self.announcement)
         if self.password is None:
             return
         # The program may still be between fork and exec when the password shows.
@@ -171,6 +181,7 @@ class ServedRun:
         if not found:
             return
         xvnc, program = found
+        self.xvnc = xvnc[0]
         self.tree = process_tree(self.proc.pid)
         self.password_file = option(command_line(xvnc[0]), "-PasswordFile")
         self.private_dir = os.path.dirname(self.password_file or "")
@@ -224,12 +235,17 @@ class ServedRun:
         if directory_removed:
             check(f"{how}: the private directory is removed",
                   not os.path.exists(self.private_dir))
-        # Another desktop on this machine may take the display number, and so the port, once it
-        # is free: only a listener of this run counts.
-        run = ours | set(self.processes())
-        listeners = [pid for pid in procfs.listening_on(self.port) if pid in run]
-        check(f"{how}: nothing of the run listens on the VNC port any more", not listeners,
-              str([command_line(p) for p in listeners]))
+        check(f"{how}: the VNC socket takes no connection any more", not accepts(self.socket))
+
+
+def accepts(path):
+    """True when a connection to the Unix socket at `path` is taken."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+        try:
+            client.connect(path)
+        except OSError:
+            return False
+    return True
 
 
 def test_served_run(runtime):
@@ -253,26 +269,36 @@ def test_served_run(runtime):
         check("every process of the run stays below the script", not escaped,
               str([command_line(p) for p in escaped]))
 
-        # Every process of the run: the script, Xvnc, the program.
+        # Every process of the run (the script, Xvnc, the bus, the window manager, the program)
+        # holds no listening TCP and no bound UDP socket.
         sockets = procfs.bound_sockets(procfs.socket_inodes(run.tree))
-        for table, address, bound_port in sockets:
-            check(f"{table} socket {address} port {bound_port} is on loopback",
-                  procfs.is_loopback(address))
-        check("the VNC port listens on IPv4 and IPv6 loopback",
-              {t for t, _, p in sockets if p == run.port} == {"tcp", "tcp6"}, str(sockets))
+        check("no process of the run listens on TCP or holds a bound UDP socket", not sockets,
+              str(sockets))
+        xvnc_argv = command_line(run.xvnc)
+        check("Xvnc serves VNC on the printed socket and on no TCP port",
+              option(xvnc_argv, "-rfbunixpath") == run.socket and
+              option(xvnc_argv, "-rfbport") == "-1", str(xvnc_argv))
+        info = os.lstat(run.socket)
+        check("the VNC socket is a socket of this user with mode 0600 in the private directory",
+              stat.S_ISSOCK(info.st_mode) and stat.S_IMODE(info.st_mode) == 0o600 and
+              info.st_uid == os.getuid() and os.path.dirname(run.socket) == run.private_dir,
+              f"{run.socket}: mode {info.st_mode:o}, owner {info.st_uid}")
+        for shown in (f"vncviewer {run.socket}", f"ssh -L 5901:{run.socket} ",
+                      "then vncviewer localhost:1"):
+            check(f"the run shows how to connect ({shown.strip()})", shown in run.announcement,
+                  run.announcement)
 
-        with rfb.Session("127.0.0.1", run.port) as session:
+        with rfb.Session(run.socket) as session:
             check("the server offers VNC authentication only",
                   session.security_types == [rfb.VNC_AUTH], str(session.security_types))
-        with rfb.Session("127.0.0.1", run.port) as session:
+        with rfb.Session(run.socket) as session:
             accepted, reason = session.request_no_authentication()
             check("a client asking for no authentication is refused", not accepted)
         password = run.password
-        wrong = password[:-1] + ("a" if password[-1] != "a" else "b")
-        with rfb.Session("::1", run.port) as session:
-            accepted, reason = session.authenticate(wrong)
+        with rfb.Session(run.socket) as session:
+            accepted, reason = session.authenticate(wrong_password(password))
             check("a client with a wrong password is refused", not accepted and reason, reason)
-        with rfb.Session("127.0.0.1", run.port) as session:
+        with rfb.Session(run.socket) as session:
             accepted, reason = session.authenticate(password)
             check("a client with the printed password is let in", accepted, reason)
             if accepted:
@@ -285,6 +311,102 @@ def test_served_run(runtime):
         # Ctrl+C in a terminal reaches the whole foreground process group.
         os.killpg(run.proc.pid, signal.SIGINT)
         run.check_ended("Ctrl+C", 130)
+    finally:
+        run.kill()
+
+
+def wrong_password(password):
+    return password[:-1] + ("a" if password[-1] != "a" else "b")
+
+
+def logs_in(run):
+    """True when a VNC client with the printed password is let in and gets the screen."""
+    with rfb.Session(run.socket) as session:
+        accepted, _reason = session.authenticate(run.password)
+        return accepted and session.read_screen().width == 1024
+
+
+OTHER_USER = 65534  # nobody and nogroup on Debian
+# Run as the other user: tries the socket COUNT times, keeping every connection it gets, prints
+# how each attempt ended ({"connected" or the errno's name: count}, and "directory seen" when it
+# can see the run's directory from outside) and holds what it got until its standard input closes.
+FLOOD = """
+import collections, errno, json, os, socket, sys
+path, count = sys.argv[1], int(sys.argv[2])
+held, outcomes = [], collections.Counter()
+try:
+    os.stat(os.path.dirname(path))
+    outcomes["directory seen"] = 1
+except OSError:
+    pass
+for _ in range(count):
+    client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        client.connect(path)
+        held.append(client)
+        outcomes["connected"] += 1
+    except OSError as error:
+        client.close()
+        outcomes[errno.errorcode.get(error.errno, str(error.errno))] += 1
+print(json.dumps(outcomes), flush=True)
+sys.stdin.read()
+"""
+
+
+def as_other_user():
+    """The command prefix that runs a command as the other user, or None: setpriv needs root, and
+    without it sudo must run setpriv without asking for a password."""
+    setpriv = ["setpriv", f"--reuid={OTHER_USER}", f"--regid={OTHER_USER}", "--clear-groups"]
+    if os.geteuid() == 0:
+        return setpriv
+    if shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"],
+                                                capture_output=True).returncode == 0:
+        return ["sudo", "-n"] + setpriv
+    return None
+
+
+def test_reach(runtime):
+    """No other user reaches the server, however often it tries, and wrong passwords lock
+    nobody out."""
+    prefix = as_other_user()
+    check("the checks as another user can run (as root, or with sudo without a password)",
+          prefix is not None, "run the test as root, as CI does, or allow sudo setpriv")
+    run = ServedRun(runtime)
+    try:
+        if not run.ok:
+            return
+        if prefix is not None:
+            attempts = 1000
+            flood = subprocess.Popen(prefix + [sys.executable, "-c", FLOOD, run.socket,
+                                               str(attempts)],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                     cwd="/")
+            try:
+                line = flood.stdout.readline()
+                outcomes = json.loads(line) if line else {}
+                refused = outcomes.get("EACCES", 0) + outcomes.get("EPERM", 0)
+                check("another user sees the run's directory from outside (what stops it is "
+                      "the directory itself)", outcomes.get("directory seen") == 1,
+                      str(outcomes))
+                check(f"another user's {attempts} connections to the socket are all refused "
+                      "(EACCES or EPERM)", refused == attempts, str(outcomes))
+                check("during that flood a login with the password works", logs_in(run))
+            finally:
+                flood.stdin.close()
+                flood.wait(STOP_GRACE)
+            check("after it the program still runs", run.proc.poll() is None and
+                  alive(run.xvnc), str(run.proc.poll()))
+            check("and a login with the password works", logs_in(run))
+
+        storm = 20
+        refused = 0
+        for _ in range(storm):
+            with rfb.Session(run.socket) as session:
+                accepted, _reason = session.authenticate(wrong_password(run.password))
+                refused += not accepted
+        check(f"{storm} wrong passwords in a row are all refused", refused == storm,
+              f"{refused} refused")
+        check("the right password gets in at once after them", logs_in(run))
     finally:
         run.kill()
 
@@ -474,11 +596,14 @@ def test_window_manager(runtime):
 
 
 def main():
-    for tool in ("Xvnc", "vncpasswd", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop"):
+    for tool in ("Xvnc", "vncpasswd", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop",
+                 "setpriv"):
         check(f"{tool} is installed", shutil.which(tool) is not None)
     with tempfile.TemporaryDirectory(prefix="sparbuch-headless-") as runtime:
-        os.chmod(runtime, 0o700)
+        # Searchable by every user, so that the other user's attempts meet the run's directory.
+        os.chmod(runtime, 0o711)
         test_served_run(runtime)
+        test_reach(runtime)
         test_window_manager(runtime)
         stale = None
         for how, stop, expected_code, removes in STOPS:

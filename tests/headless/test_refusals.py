@@ -3,8 +3,8 @@
 Usage: test_refusals.py SCRIPT
 
 Each case runs SCRIPT with a PATH on which fake commands stand in for what the run needs and the
-installed TigerVNC, openbox and D-Bus daemon are hidden, so no real server starts and nothing
-listens anywhere but on the loopback addresses, and only for as long as a fake server lives.
+installed TigerVNC, openbox and D-Bus daemon are hidden, so no real server starts; a fake server
+that holds a network socket holds it only for as long as it lives.
 Every case must end with exit code 1 and its own reason on standard error (ending in "nothing is
 served"), print no password, start no program, leave nothing in the runtime directory and leave
 no fake command running. Run by ctest against scripts/sparbuch-headless and by the autopkgtest
@@ -31,17 +31,44 @@ NOT_STARTED = "#!/bin/sh\necho '{name} must not be started' >&2\nexit 1\n"
 PASSWORD_FILE = "#!/bin/sh\ncat >/dev/null\nhead -c 8 /dev/zero\n"
 CANNOT_START = "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n"
 FAILS = "#!/bin/sh\nexit 1\n"
-# An X server that announces a display and listens on every address of one family.
-ON_EVERY_ADDRESS = """#!/usr/bin/python3
+# An X server that announces a display once it has done SETUP, which may make the VNC socket at
+# the path it is given (VNC_SOCKET) and hold a network socket (NETWORK).
+SERVER = """#!/usr/bin/python3
 import os, socket, sys, time
-listener = socket.socket(socket.{family})
-listener.bind(("{address}", 0))
-listener.listen()
+path = sys.argv[sys.argv.index("-rfbunixpath") + 1]
+{setup}
 fd = int(sys.argv[sys.argv.index("-displayfd") + 1])
 os.write(fd, b"77\\n")
 os.close(fd)
 time.sleep(60)
 """
+# The socket as Xvnc makes it: created with umask 0177, so mode 0600 (MODE when given).
+VNC_SOCKET = """
+os.umask(0o177)
+vnc = socket.socket(socket.AF_UNIX)
+vnc.bind(path)
+vnc.listen()
+"""
+NETWORK = """
+net = socket.socket(socket.{family}, socket.{kind})
+net.bind(("{address}", 0))
+{listen}
+"""
+
+
+def server(*setups):
+    return SERVER.replace("{setup}", "\n".join(setups))
+
+
+def listener(family, address):
+    return NETWORK.format(family=family, kind="SOCK_STREAM", address=address,
+                          listen="net.listen()")
+
+
+UDP_ON_LOOPBACK = NETWORK.format(family="AF_INET", kind="SOCK_DGRAM", address="127.0.0.1",
+                                 listen="")
+OPEN_TO_ALL = "os.chmod(path, 0o666)"
+A_FILE = "open(path, 'w').close()"
 
 # (case, the reason the run gives, the fake commands, settings of the environment, whether the
 # program to run exists). A command not named is missing; openbox and dbus-daemon always stand
@@ -55,14 +82,27 @@ CASES = [
      {"Xvnc": NOT_STARTED, "vncpasswd": FAILS}, {}, True),
     ("Xvnc cannot start", "Xvnc did not start",
      {"Xvnc": CANNOT_START, "vncpasswd": PASSWORD_FILE}, {}, True),
-    ("Xvnc listens on 0.0.0.0", "Xvnc listens on a non-loopback address",
-     {"Xvnc": ON_EVERY_ADDRESS.format(family="AF_INET", address="0.0.0.0"),
+    # The server holds no network socket at all, on loopback neither.
+    ("Xvnc listens on 0.0.0.0", "Xvnc holds a network socket (tcp ",
+     {"Xvnc": server(VNC_SOCKET, listener("AF_INET", "0.0.0.0")),
       "vncpasswd": PASSWORD_FILE}, {}, True),
-    ("Xvnc listens on ::", "Xvnc listens on a non-loopback address",
-     {"Xvnc": ON_EVERY_ADDRESS.format(family="AF_INET6", address="::"),
+    ("Xvnc listens on ::", "Xvnc holds a network socket (tcp6 ",
+     {"Xvnc": server(VNC_SOCKET, listener("AF_INET6", "::")),
       "vncpasswd": PASSWORD_FILE}, {}, True),
-    ("the port is no number", "SPARBUCH_VNC_PORT must be a port number",
-     {"Xvnc": NOT_STARTED, "vncpasswd": FAILS}, {"SPARBUCH_VNC_PORT": "59o1"}, True),
+    ("Xvnc listens on 127.0.0.1", "Xvnc holds a network socket (tcp ",
+     {"Xvnc": server(VNC_SOCKET, listener("AF_INET", "127.0.0.1")),
+      "vncpasswd": PASSWORD_FILE}, {}, True),
+    ("Xvnc holds a UDP socket on 127.0.0.1", "Xvnc holds a network socket (udp ",
+     {"Xvnc": server(VNC_SOCKET, UDP_ON_LOOPBACK), "vncpasswd": PASSWORD_FILE}, {}, True),
+    # The VNC socket is there, a socket, and this user's alone.
+    ("Xvnc makes no VNC socket", "Xvnc made no VNC socket",
+     {"Xvnc": server(), "vncpasswd": PASSWORD_FILE}, {}, True),
+    ("the VNC socket is a file", "Xvnc made no VNC socket",
+     {"Xvnc": server(A_FILE), "vncpasswd": PASSWORD_FILE}, {}, True),
+    ("the VNC socket is open to every user", "is not private to this user",
+     {"Xvnc": server(VNC_SOCKET, OPEN_TO_ALL), "vncpasswd": PASSWORD_FILE}, {}, True),
+    ("SPARBUCH_VNC_PORT is set", "SPARBUCH_VNC_PORT has no use any more",
+     {"Xvnc": NOT_STARTED, "vncpasswd": FAILS}, {"SPARBUCH_VNC_PORT": "5901"}, True),
     ("the program is missing", "no program at",
      {"Xvnc": NOT_STARTED, "vncpasswd": FAILS}, {}, False),
 ]
