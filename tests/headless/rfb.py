@@ -13,7 +13,8 @@ Contract:
 - `Session.read_screen()` (after an accepted login) sends ClientInit, asks for 32-bit true
   colour, raw encoding and one complete update, and returns a `Screen`.
 - `Screen.pixel(x, y)` is the 0xRRGGBB value at that point.
-Every read is bounded by `timeout`; a broken protocol raises `RfbError`.
+Every read is bounded by `timeout`; a broken protocol, or a server that turns the client away
+before the exchange (with its reason when it gives one), raises `RfbError`.
 """
 
 import socket
@@ -56,17 +57,35 @@ class Session:
         self._sock.settimeout(timeout)
         try:
             self._sock.connect(path)
-        except OSError:
+            self._exchange_versions()
+        except BaseException:
             self._sock.close()
             raise
+
+    def _exchange_versions(self):
         version = self._read(12)
         if not version.startswith(b"RFB 003."):
             raise RfbError(f"not a VNC server: {version!r}")
+        if version == b"RFB 003.003\n":
+            self._turned_away()
         self._sock.sendall(b"RFB 003.008\n")
         count = self._read(1)[0]
         if count == 0:
             raise RfbError("server refused the connection: " + self._read_text())
         self.security_types = list(self._read(count))
+
+    def _turned_away(self):
+        # A server that turns a client away before the exchange (TigerVNC's blacklist) sends
+        # version 3.3, security type 0 and its reason at once and closes: what it sent can still
+        # be read after the close.
+        try:
+            self._sock.sendall(b"RFB 003.003\n")
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        (kind,) = struct.unpack(">I", self._read(4))
+        if kind == 0:
+            raise RfbError("server refused the connection: " + self._read_text())
+        raise RfbError("server speaks only RFB 3.3")
 
     def close(self):
         self._sock.close()

@@ -320,10 +320,22 @@ def wrong_password(password):
 
 
 def logs_in(run):
-    """True when a VNC client with the printed password is let in and gets the screen."""
-    with rfb.Session(run.socket) as session:
-        accepted, _reason = session.authenticate(run.password)
-        return accepted and session.read_screen().width == 1024
+    """True when a VNC client with the printed password is let in and gets the screen; else
+    False, and why."""
+    try:
+        with rfb.Session(run.socket) as session:
+            accepted, reason = session.authenticate(run.password)
+            if not accepted:
+                return LoginResult(False, f"refused: {reason}")
+            width = session.read_screen().width
+            return LoginResult(width == 1024, f"a screen {width} wide")
+    except (OSError, rfb.RfbError) as error:
+        return LoginResult(False, str(error))
+
+
+class LoginResult(collections.namedtuple("LoginResult", "ok why")):
+    def __bool__(self):
+        return self.ok
 
 
 OTHER_USER = 65534  # nobody and nogroup on Debian
@@ -390,23 +402,29 @@ def test_reach(runtime):
                       str(outcomes))
                 check(f"another user's {attempts} connections to the socket are all refused "
                       "(EACCES or EPERM)", refused == attempts, str(outcomes))
-                check("during that flood a login with the password works", logs_in(run))
+                login = logs_in(run)
+                check("during that flood a login with the password works", login, login.why)
             finally:
                 flood.stdin.close()
                 flood.wait(STOP_GRACE)
             check("after it the program still runs", run.proc.poll() is None and
                   alive(run.xvnc), str(run.proc.poll()))
-            check("and a login with the password works", logs_in(run))
+            login = logs_in(run)
+            check("and a login with the password works", login, login.why)
 
         storm = 20
         refused = 0
         for _ in range(storm):
-            with rfb.Session(run.socket) as session:
-                accepted, _reason = session.authenticate(wrong_password(run.password))
-                refused += not accepted
+            try:
+                with rfb.Session(run.socket) as session:
+                    accepted, _reason = session.authenticate(wrong_password(run.password))
+                    refused += not accepted
+            except rfb.RfbError:  # turned away before the password: refused all the same
+                refused += 1
         check(f"{storm} wrong passwords in a row are all refused", refused == storm,
               f"{refused} refused")
-        check("the right password gets in at once after them", logs_in(run))
+        login = logs_in(run)
+        check("the right password gets in at once after them", login, login.why)
     finally:
         run.kill()
 
