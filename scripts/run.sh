@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Sparbuch and starts it: in a window on a desktop, or, when there is no display, on a
-# private VNC desktop on the loopback addresses with a one-time password (scripts/sparbuch-headless).
+# private VNC desktop on a Unix socket of its user's with a one-time password
+# (scripts/sparbuch-headless).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
