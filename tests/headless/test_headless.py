@@ -31,11 +31,13 @@ stays, and the next run removes it; a live run's directory and anything not ours
 import collections
 import json
 import os
+import resource
 import select
 import shutil
 import signal
 import socket
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -92,17 +94,25 @@ def end_run(proc, known=()):
     proc.wait()
 
 
-def interrupt_as_in_a_terminal():
+# The descriptor limit a run starts with, as from a shell that raised it (many desktops do): above
+# the 1024 descriptors select() can wait on, which the server must not inherit.
+RUN_FILE_LIMIT = 4096
+
+
+def as_from_a_terminal():
     # A shell starts a background job with SIGINT ignored, and a run started with it ignored could
     # not trap it: the script starts as from a terminal, however this test was started.
     signal.signal(signal.SIGINT, signal.SIG_DFL)
+    _soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    wanted = RUN_FILE_LIMIT if hard == resource.RLIM_INFINITY else min(RUN_FILE_LIMIT, hard)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (wanted, hard))
 
 
 def start(program, runtime):
     return subprocess.Popen(["bash", SCRIPT, program], env=run_env(runtime),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, start_new_session=True,
-                            preexec_fn=interrupt_as_in_a_terminal)
+                            preexec_fn=as_from_a_terminal)
 
 
 def read_announcement(proc):
@@ -425,8 +435,66 @@ def test_reach(runtime):
               f"{refused} refused")
         login = logs_in(run)
         check("the right password gets in at once after them", login, login.why)
+
+        test_own_flood(run)
     finally:
         run.kill()
+
+
+def file_limit(pid):
+    """The soft limit of open files of a process, from /proc/PID/limits."""
+    with open(f"/proc/{pid}/limits") as f:
+        for line in f:
+            if line.startswith("Max open files"):
+                soft = line.split()[3]
+                return resource.RLIM_INFINITY if soft == "unlimited" else int(soft)
+    return None
+
+
+def own_flood(path, count):
+    """Opens up to `count` connections to the socket and holds them; stops at the first one that
+    is refused, or that the server has not taken within 10 s (its queue full, since it takes no
+    more). Returns the connected ones."""
+    held = []
+    for _ in range(count):
+        client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # A blocking connect to a Unix socket waits for room in the server's queue as long as
+        # the send timeout allows (Python's own timeout would not wait at all).
+        client.setsockopt(socket.SOL_SOCKET, socket.SO_SNDTIMEO, struct.pack("ll", 10, 0))
+        try:
+            client.connect(path)
+        except OSError:
+            client.close()
+            break
+        held.append(client)
+    return held
+
+
+def test_own_flood(run):
+    """A flood of this user's own connections (what a forwarded port lets anyone of the viewer's
+    machine send) neither ends the server nor fills its log."""
+    check("the run starts with a descriptor limit above 1024", file_limit(run.proc.pid) > 1024,
+          str(file_limit(run.proc.pid)))
+    check("Xvnc's descriptor limit is at most 1024 (what select() takes)",
+          file_limit(run.xvnc) <= 1024, str(file_limit(run.xvnc)))
+    output = [os.readlink(f"/proc/{run.xvnc}/fd/{fd}") for fd in (1, 2)]
+    check("Xvnc's output and errors go through the log's bounded reader",
+          output[0].startswith("pipe:") and output[0] == output[1], str(output))
+    limit = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (limit[1], limit[1]))
+    try:
+        held = own_flood(run.socket, 1100)
+        check(f"this user's flood fills the server's descriptors ({len(held)} connections)",
+              len(held) > 1000)
+        check("the server lives through it", alive(run.xvnc) and run.proc.poll() is None)
+        for client in held:
+            client.close()
+    finally:
+        resource.setrlimit(resource.RLIMIT_NOFILE, limit)
+    login = wait_until(lambda: logs_in(run), START_TIMEOUT)
+    check("once the flood is over a login with the password works", login, login.why)
+    size = os.path.getsize(os.path.join(run.private_dir, "Xvnc.log"))
+    check("Xvnc's log stays within 1 MiB", size <= 1 << 20, f"{size} bytes")
 
 
 def close_window(run):

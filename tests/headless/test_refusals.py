@@ -80,7 +80,7 @@ CASES = [
      {"Xvnc": NOT_STARTED}, {}, True),
     ("vncpasswd fails", "vncpasswd failed",
      {"Xvnc": NOT_STARTED, "vncpasswd": FAILS}, {}, True),
-    ("Xvnc cannot start", "Xvnc did not start",
+    ("Xvnc cannot start", "Xvnc did not start: cannot open display",
      {"Xvnc": CANNOT_START, "vncpasswd": PASSWORD_FILE}, {}, True),
     # The server holds no network socket at all, on loopback neither.
     ("Xvnc listens on 0.0.0.0", "Xvnc holds a network socket (tcp ",
