@@ -12,6 +12,9 @@ No other user reaches the server: as `nobody` (setpriv; this needs root, or sudo
 password, and fails saying so without either) every connection to the socket is refused by the
 kernel, and a flood of such attempts leaves the run and a login with the password working. A
 storm of wrong passwords over the socket does not lock out the right one, which gets in at once.
+Every run starts with a descriptor limit of 4096, as from a shell that raised it: a flood of this
+user's own connections (what a forwarded port lets in) until the server takes no more leaves it
+running with its log within 1 MiB, and a login works once the flood is over.
 The folder the run's directory is made in is open to every user for this (mode 0711), so that
 what keeps the other user out is the run's own directory and socket.
 
