@@ -5,9 +5,12 @@
 // decimal separator is read (TrennzeichenLesen); the application object is made, with the title
 // (TitleFromFileName of the executable's path, kept as ApplicationTitle), the window icon
 // MAINICON, the desktop file name "de.sparbuch.Sparbuch" and the failure reporter (ReportFailure);
-// then the forms are created in the order given. With no display to open, the application object
-// cannot be made: one line on standard error names the cause, and the exit code is 1
-// (PlatformStartGuard). The first is the main form; later ones stay
+// then the forms are created in the order given. A platform plugin that serves the program to the
+// network (ListeningPlatform: Qt's vnc plugin) is refused before the application object is made,
+// with one line on standard error (NetworkPlatformText) and exit code 1. With no display to open,
+// or a platform plugin that gives up when the first window is made, the start ends with one line
+// on standard error that names the cause, and the exit code is 1 (PlatformStartGuard, until the
+// main form is shown). The first is the main form; later ones stay
 // hidden until the program shows them. A failure anywhere in this (after the application object
 // exists) shows the fatal error box, hides and destroys the forms made so far and gives 1.
 //

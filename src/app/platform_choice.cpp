@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QtGlobal>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,22 @@ bool WaylandPluginIn(const QString& platformsFolder) {
                 .isEmpty();
 }
 
+// Qt's plugins that listen on the network, by key.
+constexpr const char* kListeningPlugins[] = {"vnc"};
+
+// The listening plugin one platform list names, read as Qt reads it.
+QString ListeningPlatformIn(const QString& list) {
+    for (const QString& entry : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            continue;
+        for (const char* key : kListeningPlugins)
+            if (parts.first().compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(key);
+    }
+    return {};
+}
+
 } // namespace
 
 QByteArray PlatformPluginChoice(const QString& platformsFolder) {
@@ -26,6 +43,28 @@ QByteArray PlatformPluginChoice(const QString& platformsFolder) {
         return {};
     return WaylandPluginIn(platformsFolder) ? QByteArrayLiteral("wayland;xcb")
                                             : QByteArrayLiteral("xcb");
+}
+
+QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv) {
+    if (qtPlatform) {
+        const QString named = ListeningPlatformIn(QString::fromLocal8Bit(qtPlatform));
+        if (!named.isEmpty())
+            return named;
+    }
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* option = argv[i];
+        if (!option || !argv[i + 1] || option[0] != '-')
+            continue;
+        // Qt takes "--platform" for "-platform".
+        if (option[1] == '-')
+            ++option;
+        if (std::strcmp(option, "-platform") != 0)
+            continue;
+        const QString named = ListeningPlatformIn(QString::fromLocal8Bit(argv[i + 1]));
+        if (!named.isEmpty())
+            return named;
+    }
+    return {};
 }
 
 PlatformArguments::PlatformArguments(int argc, char** argv)

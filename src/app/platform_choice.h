@@ -16,6 +16,16 @@
 // platform plugins from; empty when Qt is left to its own choice.
 QByteArray PlatformPluginChoice(const QString& platformsFolder);
 
+// The platform plugins that serve the program to the network, which the program refuses: Qt's
+// vnc plugin listens on every interface with no password (no other plugin Debian ships opens a
+// listening socket). The first of them named where Qt reads its platform list from: the value
+// qtPlatform of QT_QPA_PLATFORM (nullptr when unset) and the value of every "-platform" or
+// "--platform" argument of argv (argv[0] is the program). Each is read as Qt reads it: entries
+// separated by ';', each the plugin's key with ':'-separated options after it, empty parts
+// skipped, the key matched without regard to case. Every place counts, also one a later setting
+// would override. The key is given as Qt names it (lower case); empty when none is named.
+QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv);
+
 // The command line for the application object: the program's own, with "-platform CHOICE"
 // after the program's name when PlatformPluginChoice made one for Qt's plugin folder. It must
 // outlive the application object, which keeps the count and the values.

@@ -90,6 +90,12 @@ std::string NoDisplayText(const std::string& title, const char* platform, const 
     return line;
 }
 
+std::string NetworkPlatformText(const std::string& title, const std::string& platform) {
+    return PrintableText(title) + ": Die Qt-Plattform \"" + PrintableText(platform) +
+           "\" wird nicht gestartet, weil sie das Programm ohne Kennwort im Netzwerk anbietet; "
+           "ohne Anzeige zeigt sparbuch-headless es geschützt auf einem privaten VNC-Desktop.";
+}
+
 std::string DisplayLostText(const std::string& title, const char* cause) {
     return PrintableText(title) + ": Beendet, weil " + cause + ".";
 }

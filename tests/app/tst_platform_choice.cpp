@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
+#include <vector>
 
 #include "app/platform_choice.h"
 
@@ -49,6 +50,8 @@ class TestPlatformChoice : public QObject {
 private slots:
     void choice_data();
     void choice();
+    void listening_data();
+    void listening();
 };
 
 void TestPlatformChoice::choice_data() {
@@ -98,6 +101,82 @@ void TestPlatformChoice::choice() {
     EnvironmentGuard::Set("XDG_SESSION_TYPE", Value(sessionType));
     EnvironmentGuard::Set("QT_QPA_PLATFORM", Value(userPlatform));
     QCOMPARE(QString::fromUtf8(PlatformPluginChoice(platforms.path())), expected);
+}
+
+void TestPlatformChoice::listening_data() {
+    QTest::addColumn<QString>("qtPlatform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    const QString unset = QStringLiteral("<unset>");
+    const QStringList none;
+    const QString vnc = QStringLiteral("vnc");
+    // QT_QPA_PLATFORM as Qt reads it: ';'-separated entries, a key with ':' options, any case.
+    QTest::newRow("vnc -> vnc") << "vnc" << none << vnc;
+    QTest::newRow("VNC -> vnc") << "VNC" << none << vnc;
+    QTest::newRow("vNc -> vnc") << "vNc" << none << vnc;
+    QTest::newRow("vnc:size=800x600 -> vnc") << "vnc:size=800x600" << none << vnc;
+    QTest::newRow("VNC:port=5901:size=640x480 -> vnc")
+        << "VNC:port=5901:size=640x480" << none << vnc;
+    QTest::newRow("xcb;vnc -> vnc") << "xcb;vnc" << none << vnc;
+    QTest::newRow("wayland;xcb;vnc:depth=16 -> vnc") << "wayland;xcb;vnc:depth=16" << none << vnc;
+    QTest::newRow(";;vnc; (empty entries skipped) -> vnc") << ";;vnc;" << none << vnc;
+    QTest::newRow(":vnc (empty parts skipped) -> vnc") << ":vnc" << none << vnc;
+    QTest::newRow("::VNC::size=8x8 -> vnc") << "::VNC::size=8x8" << none << vnc;
+    // The -platform argument, also as --platform, wherever it stands.
+    QTest::newRow("-platform vnc -> vnc") << unset << QStringList{"-platform", "vnc"} << vnc;
+    QTest::newRow("--platform VNC -> vnc") << unset << QStringList{"--platform", "VNC"} << vnc;
+    QTest::newRow("-platform xcb;vnc:size=1x1 -> vnc")
+        << unset << QStringList{"-platform", "xcb;vnc:size=1x1"} << vnc;
+    QTest::newRow("other arguments, then -platform vnc -> vnc")
+        << unset << QStringList{"file", "-style", "fusion", "-platform", "vnc"} << vnc;
+    QTest::newRow("-platform xcb -platform vnc -> vnc")
+        << unset << QStringList{"-platform", "xcb", "-platform", "vnc"} << vnc;
+    // Every place counts, also one that another setting would override.
+    QTest::newRow("QT_QPA_PLATFORM xcb, -platform vnc -> vnc")
+        << "xcb" << QStringList{"-platform", "vnc"} << vnc;
+    QTest::newRow("QT_QPA_PLATFORM vnc, -platform xcb -> vnc")
+        << "vnc" << QStringList{"-platform", "xcb"} << vnc;
+    // Not a listening plugin, or no key of Qt's.
+    QTest::newRow("unset -> none") << unset << none << "";
+    QTest::newRow("empty -> none") << "" << none << "";
+    QTest::newRow("xcb -> none") << "xcb" << none << "";
+    QTest::newRow("wayland;xcb -> none") << "wayland;xcb" << none << "";
+    QTest::newRow("offscreen -> none") << "offscreen" << none << "";
+    QTest::newRow("minimal -> none") << "minimal" << none << "";
+    QTest::newRow("linuxfb:fb=/dev/fb0 -> none") << "linuxfb:fb=/dev/fb0" << none << "";
+    QTest::newRow("eglfs;minimalegl;vkkhrdisplay -> none")
+        << "eglfs;minimalegl;vkkhrdisplay" << none << "";
+    QTest::newRow("vncx -> none") << "vncx" << none << "";
+    QTest::newRow("xvnc -> none") << "xvnc" << none << "";
+    QTest::newRow("minimal:vnc (an option, not a key) -> none") << "minimal:vnc" << none << "";
+    QTest::newRow("'vnc ' (Qt matches no key with a space) -> none") << "vnc " << none << "";
+    QTest::newRow("-platform xcb -> none") << unset << QStringList{"-platform", "xcb"} << "";
+    QTest::newRow("vnc as a plain argument -> none") << unset << QStringList{"vnc"} << "";
+    QTest::newRow("-platform at the end, no value -> none")
+        << unset << QStringList{"vnc", "-platform"} << "";
+    QTest::newRow("-platform=vnc (not Qt's form) -> none")
+        << unset << QStringList{"-platform=vnc"} << "";
+    QTest::newRow("---platform vnc (Qt drops one dash only) -> none")
+        << unset << QStringList{"---platform", "vnc"} << "";
+    QTest::newRow("-platformtheme vnc -> none")
+        << unset << QStringList{"-platformtheme", "vnc"} << "";
+}
+
+void TestPlatformChoice::listening() {
+    QFETCH(QString, qtPlatform);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QList<QByteArray> values{QByteArrayLiteral("Sparbuch")};
+    for (const QString& argument : arguments)
+        values.append(argument.toLocal8Bit());
+    std::vector<const char*> argv;
+    for (const QByteArray& value : values)
+        argv.push_back(value.constData());
+    const int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
+    const std::optional<QByteArray> platform = Value(qtPlatform);
+    QCOMPARE(ListeningPlatform(platform ? platform->constData() : nullptr, argc, argv.data()),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformChoice)

@@ -23,6 +23,7 @@ private slots:
     void noDisplayText_data();
     void noDisplayText();
     void displayLostText();
+    void networkPlatformText();
     void printableText_data();
     void printableText();
 };
@@ -199,6 +200,15 @@ void TestUserTexts::displayLostText() {
     QCOMPARE(QByteArray::fromStdString(DisplayLostText("Spar\nbuch", kMainWindowDestroyedCause)),
              QByteArray("Spar?buch: Beendet, weil das Hauptfenster von einem anderen Programm "
                         "zerstört wurde."));
+}
+
+void TestUserTexts::networkPlatformText() {
+    QCOMPARE(QByteArray::fromStdString(NetworkPlatformText("Sparbuch", "vnc")),
+             QByteArray("Sparbuch: Die Qt-Plattform \"vnc\" wird nicht gestartet, weil sie das "
+                        "Programm ohne Kennwort im Netzwerk anbietet; ohne Anzeige zeigt "
+                        "sparbuch-headless es geschützt auf einem privaten VNC-Desktop."));
+    QCOMPARE(QByteArray::fromStdString(NetworkPlatformText("Spar\nbuch", "v\x1bnc")).left(32),
+             QByteArray("Spar?buch: Die Qt-Plattform \"v?nc"));
 }
 
 void TestUserTexts::printableText_data() {
