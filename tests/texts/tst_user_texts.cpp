@@ -207,8 +207,9 @@ void TestUserTexts::networkPlatformText() {
              QByteArray("Sparbuch: Die Qt-Plattform \"vnc\" wird nicht gestartet, weil sie das "
                         "Programm ohne Kennwort im Netzwerk anbietet; ohne Anzeige zeigt "
                         "sparbuch-headless es geschützt auf einem privaten VNC-Desktop."));
-    QCOMPARE(QByteArray::fromStdString(NetworkPlatformText("Spar\nbuch", "v\x1bnc")).left(32),
-             QByteArray("Spar?buch: Die Qt-Plattform \"v?nc"));
+    // Controls in the title and the key become '?'.
+    QVERIFY(QByteArray::fromStdString(NetworkPlatformText("Spar\nbuch", "v\x1bnc"))
+                .startsWith("Spar?buch: Die Qt-Plattform \"v?nc\" wird nicht gestartet"));
 }
 
 void TestUserTexts::printableText_data() {
