@@ -152,6 +152,9 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         // Linux starts a program with no show request (no maximised or minimised start), so
         // the main form opens in the state and at the place its design gives.
         created.front()->show();
+        // A plugin that shows no widgets started, and has said so: the start failed.
+        if (ShowsNoWidgets(QGuiApplication::platformName()))
+            platformStart.Fail();
         // The start succeeded: Qt gave up at none of it.
         platformStart.Release();
         // From here on a lost display ends the program with one line and exit code 1.

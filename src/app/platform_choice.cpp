@@ -67,6 +67,10 @@ QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* a
     return {};
 }
 
+bool ShowsNoWidgets(const QString& platformName) {
+    return platformName.compare(QLatin1String("vkkhrdisplay"), Qt::CaseInsensitive) == 0;
+}
+
 PlatformArguments::PlatformArguments(int argc, char** argv)
     : choice_(PlatformPluginChoice(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                                    QLatin1String("/platforms"))) {

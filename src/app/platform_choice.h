@@ -26,6 +26,12 @@ QByteArray PlatformPluginChoice(const QString& platformsFolder);
 // would override. The key is given as Qt names it (lower case); empty when none is named.
 QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv);
 
+// Whether the platform plugin Qt started (its key, as QGuiApplication::platformName gives it)
+// can show no window of widgets: vkkhrdisplay draws Vulkan surfaces only and says so when the
+// main window is made, then runs on with nothing shown while it reads the console's keyboard.
+// The program counts such a start as failed.
+bool ShowsNoWidgets(const QString& platformName);
+
 // The command line for the application object: the program's own, with "-platform CHOICE"
 // after the program's name when PlatformPluginChoice made one for Qt's plugin folder. It must
 // outlive the application object, which keeps the count and the values.

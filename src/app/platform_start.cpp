@@ -171,6 +171,10 @@ PlatformStartGuard::~PlatformStartGuard() {
     Release();
 }
 
+void PlatformStartGuard::Fail() {
+    EndStart(nullptr);
+}
+
 void PlatformStartGuard::Release() {
     if (released_)
         return;

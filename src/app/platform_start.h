@@ -27,6 +27,10 @@ public:
     // messages again, with what was kept.
     void Release();
 
+    // The start failed although Qt went on (a plugin that shows no widgets): the one line, with
+    // what Qt said so far as the reasons, and exit code 1, at once. Only before Release.
+    [[noreturn]] void Fail();
+
 private:
     QtMessageHandler previous_;
     bool released_ = false;

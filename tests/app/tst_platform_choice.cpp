@@ -52,6 +52,8 @@ private slots:
     void choice();
     void listening_data();
     void listening();
+    void showsNoWidgets_data();
+    void showsNoWidgets();
 };
 
 void TestPlatformChoice::choice_data() {
@@ -177,6 +179,22 @@ void TestPlatformChoice::listening() {
     const std::optional<QByteArray> platform = Value(qtPlatform);
     QCOMPARE(ListeningPlatform(platform ? platform->constData() : nullptr, argc, argv.data()),
              expected);
+}
+
+void TestPlatformChoice::showsNoWidgets_data() {
+    QTest::addColumn<QString>("platformName");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("vkkhrdisplay -> shows none") << "vkkhrdisplay" << true;
+    QTest::newRow("VkKhrDisplay -> shows none") << "VkKhrDisplay" << true;
+    for (const char* shows : {"xcb", "wayland", "wayland-egl", "offscreen", "minimal", "linuxfb",
+                              "eglfs", "minimalegl", "vkkhrdisplayx", ""})
+        QTest::addRow("%s -> shows widgets", shows) << QString::fromLatin1(shows) << false;
+}
+
+void TestPlatformChoice::showsNoWidgets() {
+    QFETCH(QString, platformName);
+    QFETCH(bool, expected);
+    QCOMPARE(ShowsNoWidgets(platformName), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformChoice)

@@ -5,7 +5,8 @@ error and nothing else. The line names the settings that chose the display and c
 reason that Qt or the X server reported, in their own words; where the X server works (a bad
 platform plugin), it is not blamed, and nowhere is a server said not to answer without its
 refusal being quoted. Every platform plugin of Debian's Qt that fails without its device has a
-row, also those that give up only when the first window is made (linuxfb). Qt's vnc plugin,
+row, also those that give up only when the first window is made (linuxfb) and the one that
+starts but can show no widgets (vkkhrdisplay). Qt's vnc plugin,
 which would listen on every interface without a password, is refused before it is loaded, from
 QT_QPA_PLATFORM and from -platform: the line points to sparbuch-headless, and the program never
 listens on a socket while it runs.
@@ -116,6 +117,10 @@ def rows(desktop, scratch):
         ("platform minimalegl with no EGL display",
          {"QT_QPA_PLATFORM": "minimalegl", "DISPLAY": nowhere}, [],
          [plugin("minimalegl"), "Could not initialize egl display"], never),
+        # vkkhrdisplay starts, but draws Vulkan surfaces only: it says so when the main window is
+        # made and would run on showing nothing.
+        ("platform vkkhrdisplay, which shows no widgets", {"QT_QPA_PLATFORM": "vkkhrdisplay"}, [],
+         [plugin("vkkhrdisplay")], never + ["DISPLAY"]),
         ("platform vnc, beside a working X server", dict(working, QT_QPA_PLATFORM="vnc"), [],
          refused, never),
         ("platform VNC:size=800x600", {"QT_QPA_PLATFORM": "VNC:size=800x600"}, [],
