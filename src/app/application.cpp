@@ -117,7 +117,8 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     }
     // No display to open, or a platform plugin that gives up at the first window, ends the start
     // with exit code 1 and one line on standard error, until the main window is shown.
-    PlatformStartGuard platformStart(startTitle);
+    // The user's own -platform: the program's choice for a Wayland session is never named.
+    PlatformStartGuard platformStart(startTitle, PlatformArgument(argc, argv));
     ProgramApplication app(arguments.Count(), arguments.Values());
     QTranslator qtTranslations;
     InstallQtTranslations(qtTranslations);

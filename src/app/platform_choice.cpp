@@ -45,6 +45,19 @@ QByteArray PlatformPluginChoice(const QString& platformsFolder) {
                                             : QByteArrayLiteral("xcb");
 }
 
+namespace {
+
+// Qt's name for the option, "-platform", also when it is given as "--platform".
+bool PlatformOption(const char* argument) {
+    if (!argument || argument[0] != '-')
+        return false;
+    if (argument[1] == '-')
+        ++argument;
+    return std::strcmp(argument, "-platform") == 0;
+}
+
+} // namespace
+
 QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv) {
     if (qtPlatform) {
         const QString named = ListeningPlatformIn(QString::fromLocal8Bit(qtPlatform));
@@ -52,19 +65,21 @@ QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* a
             return named;
     }
     for (int i = 1; i + 1 < argc; ++i) {
-        const char* option = argv[i];
-        if (!option || !argv[i + 1] || option[0] != '-')
-            continue;
-        // Qt takes "--platform" for "-platform".
-        if (option[1] == '-')
-            ++option;
-        if (std::strcmp(option, "-platform") != 0)
+        if (!PlatformOption(argv[i]) || !argv[i + 1])
             continue;
         const QString named = ListeningPlatformIn(QString::fromLocal8Bit(argv[i + 1]));
         if (!named.isEmpty())
             return named;
     }
     return {};
+}
+
+QByteArray PlatformArgument(int argc, const char* const* argv) {
+    QByteArray value;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (PlatformOption(argv[i]) && argv[i + 1])
+            value = argv[++i];
+    return value;
 }
 
 bool ShowsNoWidgets(const QString& platformName) {

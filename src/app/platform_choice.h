@@ -26,6 +26,10 @@ QByteArray PlatformPluginChoice(const QString& platformsFolder);
 // would override. The key is given as Qt names it (lower case); empty when none is named.
 QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv);
 
+// The platform list the user asked for with the last "-platform" or "--platform" argument of
+// argv (argv[0] is the program), which Qt takes before QT_QPA_PLATFORM; empty when none.
+QByteArray PlatformArgument(int argc, const char* const* argv);
+
 // Whether the platform plugin Qt started (its key, as QGuiApplication::platformName gives it)
 // can show no window of widgets: vkkhrdisplay draws Vulkan surfaces only and says so when the
 // main window is made, then runs on with nothing shown while it reads the console's keyboard.

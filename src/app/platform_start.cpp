@@ -33,6 +33,12 @@ std::string& Title() {
     return title;
 }
 
+// The user's -platform value, empty when none.
+std::string& PlatformAsked() {
+    static std::string platform;
+    return platform;
+}
+
 // Standard error while the application object is made: a file in memory, and the real one kept
 // aside.
 struct Capture {
@@ -134,8 +140,10 @@ std::string Reasons(const std::string& received, const HeldMessage* fatal) {
 [[noreturn]] void EndStart(const HeldMessage* fatal) {
     const std::string reasons = Reasons(EndCapture(), fatal);
     const std::string line =
-        NoDisplayText(Title(), std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                      std::getenv("WAYLAND_DISPLAY"), reasons) +
+        (PlatformAsked().empty()
+             ? NoDisplayText(Title(), std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                             std::getenv("WAYLAND_DISPLAY"), reasons)
+             : PlatformArgumentText(Title(), PlatformAsked(), reasons)) +
         "\n";
     const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     (void)written;
@@ -160,8 +168,9 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 } // namespace
 
-PlatformStartGuard::PlatformStartGuard(const QString& title) {
+PlatformStartGuard::PlatformStartGuard(const QString& title, const QByteArray& platformArgument) {
     Title() = title.toStdString();
+    PlatformAsked() = platformArgument.toStdString();
     Held().clear();
     StartCapture();
     previous_ = qInstallMessageHandler(HoldMessage);

@@ -62,6 +62,13 @@ inline constexpr char kSpinDownName[] = "Abwärts";
 std::string NoDisplayText(const std::string& title, const char* platform, const char* display,
                           const char* wayland, const std::string& reasons);
 
+// The same for a platform list the user gave with the -platform argument, which Qt takes before
+// QT_QPA_PLATFORM; platform is its value:
+//   <title>: Die Qt-Plattform "linuxfb" aus dem Argument -platform lässt sich nicht starten:
+//   <reasons>.
+std::string PlatformArgumentText(const std::string& title, const std::string& platform,
+                                 const std::string& reasons);
+
 // A platform plugin that serves the program to the network (Qt's vnc plugin listens on every
 // interface and asks for no password), refused before anything is opened; platform is the plugin's
 // key as Qt names it, and the line points to the safe road:

@@ -43,6 +43,26 @@ std::optional<QByteArray> Value(const QString& text) {
                                             : std::optional<QByteArray>(text.toUtf8());
 }
 
+// A command line as main() receives it: the program, the arguments, a null pointer.
+class CommandLine {
+public:
+    explicit CommandLine(const QStringList& arguments) {
+        values_.append(QByteArrayLiteral("Sparbuch"));
+        for (const QString& argument : arguments)
+            values_.append(argument.toLocal8Bit());
+        for (const QByteArray& value : values_)
+            pointers_.push_back(value.constData());
+        pointers_.push_back(nullptr);
+    }
+
+    int Count() const { return static_cast<int>(pointers_.size()) - 1; }
+    const char* const* Values() const { return pointers_.data(); }
+
+private:
+    QList<QByteArray> values_;
+    std::vector<const char*> pointers_;
+};
+
 } // namespace
 
 class TestPlatformChoice : public QObject {
@@ -52,6 +72,8 @@ private slots:
     void choice();
     void listening_data();
     void listening();
+    void platformArgument_data();
+    void platformArgument();
     void showsNoWidgets_data();
     void showsNoWidgets();
 };
@@ -168,16 +190,32 @@ void TestPlatformChoice::listening() {
     QFETCH(QString, qtPlatform);
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    QList<QByteArray> values{QByteArrayLiteral("Sparbuch")};
-    for (const QString& argument : arguments)
-        values.append(argument.toLocal8Bit());
-    std::vector<const char*> argv;
-    for (const QByteArray& value : values)
-        argv.push_back(value.constData());
-    const int argc = static_cast<int>(argv.size());
-    argv.push_back(nullptr);
+    const CommandLine commandLine(arguments);
     const std::optional<QByteArray> platform = Value(qtPlatform);
-    QCOMPARE(ListeningPlatform(platform ? platform->constData() : nullptr, argc, argv.data()),
+    QCOMPARE(ListeningPlatform(platform ? platform->constData() : nullptr, commandLine.Count(),
+                               commandLine.Values()),
+             expected);
+}
+
+void TestPlatformChoice::platformArgument_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none -> empty") << QStringList{} << "";
+    QTest::newRow("-platform linuxfb:fb=/x -> linuxfb:fb=/x")
+        << QStringList{"-platform", "linuxfb:fb=/x"} << "linuxfb:fb=/x";
+    QTest::newRow("--platform xcb -> xcb") << QStringList{"--platform", "xcb"} << "xcb";
+    QTest::newRow("the last one counts, as for Qt -> eglfs")
+        << QStringList{"-platform", "xcb", "file", "-platform", "eglfs"} << "eglfs";
+    QTest::newRow("-platform at the end, no value -> empty") << QStringList{"-platform"} << "";
+    QTest::newRow("-platformtheme gtk3 -> empty") << QStringList{"-platformtheme", "gtk3"} << "";
+    QTest::newRow("-platform=xcb -> empty") << QStringList{"-platform=xcb"} << "";
+}
+
+void TestPlatformChoice::platformArgument() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const CommandLine commandLine(arguments);
+    QCOMPARE(QString::fromLocal8Bit(PlatformArgument(commandLine.Count(), commandLine.Values())),
              expected);
 }
 

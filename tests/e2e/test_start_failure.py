@@ -117,6 +117,12 @@ def rows(desktop, scratch):
         ("platform minimalegl with no EGL display",
          {"QT_QPA_PLATFORM": "minimalegl", "DISPLAY": nowhere}, [],
          [plugin("minimalegl"), "Could not initialize egl display"], never),
+        # The user's -platform is named as the setting that chose the plugin, not the display.
+        ("argument -platform linuxfb with no framebuffer, beside a working X server", working,
+         ["-platform", "linuxfb:fb=/nonexistent/fb0"],
+         ['Die Qt-Plattform "linuxfb:fb=/nonexistent/fb0" aus dem Argument -platform lässt sich '
+          'nicht starten: ', "Failed to open framebuffer /nonexistent/fb0"],
+         never + [desktop.display, "DISPLAY", "QT_QPA_PLATFORM"]),
         # vkkhrdisplay starts, but draws Vulkan surfaces only: it says so when the main window is
         # made and would run on showing nothing.
         ("platform vkkhrdisplay, which shows no widgets", {"QT_QPA_PLATFORM": "vkkhrdisplay"}, [],

@@ -24,6 +24,7 @@ private slots:
     void noDisplayText();
     void displayLostText();
     void networkPlatformText();
+    void platformArgumentText();
     void printableText_data();
     void printableText();
 };
@@ -200,6 +201,16 @@ void TestUserTexts::displayLostText() {
     QCOMPARE(QByteArray::fromStdString(DisplayLostText("Spar\nbuch", kMainWindowDestroyedCause)),
              QByteArray("Spar?buch: Beendet, weil das Hauptfenster von einem anderen Programm "
                         "zerstört wurde."));
+}
+
+void TestUserTexts::platformArgumentText() {
+    QCOMPARE(QByteArray::fromStdString(PlatformArgumentText(
+                 "Sparbuch", "linuxfb:fb=/x", "linuxfb: Failed to initialize screen")),
+             QByteArray("Sparbuch: Die Qt-Plattform \"linuxfb:fb=/x\" aus dem Argument -platform "
+                        "lässt sich nicht starten: linuxfb: Failed to initialize screen."));
+    QCOMPARE(QByteArray::fromStdString(PlatformArgumentText("Sparbuch", "bo\ngus", "")),
+             QByteArray("Sparbuch: Die Qt-Plattform \"bo?gus\" aus dem Argument -platform lässt "
+                        "sich nicht starten."));
 }
 
 void TestUserTexts::networkPlatformText() {
