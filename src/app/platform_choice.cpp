@@ -36,17 +36,6 @@ QString ListeningPlatformIn(const QString& list) {
     return {};
 }
 
-} // namespace
-
-QByteArray PlatformPluginChoice(const QString& platformsFolder) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !WaylandSession())
-        return {};
-    return WaylandPluginIn(platformsFolder) ? QByteArrayLiteral("wayland;xcb")
-                                            : QByteArrayLiteral("xcb");
-}
-
-namespace {
-
 // Qt's name for the option, "-platform", also when it is given as "--platform".
 bool PlatformOption(const char* argument) {
     if (!argument || argument[0] != '-')
@@ -57,6 +46,13 @@ bool PlatformOption(const char* argument) {
 }
 
 } // namespace
+
+QByteArray PlatformPluginChoice(const QString& platformsFolder) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !WaylandSession())
+        return {};
+    return WaylandPluginIn(platformsFolder) ? QByteArrayLiteral("wayland;xcb")
+                                            : QByteArrayLiteral("xcb");
+}
 
 QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv) {
     if (qtPlatform) {

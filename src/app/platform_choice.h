@@ -7,6 +7,10 @@
 // Qt's -platform argument, so the environment (and the message of a start that fails, which
 // names QT_QPA_PLATFORM only when the user set it) stays as the user made it. A
 // QT_QPA_PLATFORM the user set, and every X11 session, are left as they are.
+//
+// The platform plugins the program will not run on, whoever asked for them: one that serves the
+// program to the network (ListeningPlatform, refused before Qt loads it) and one that can show no
+// widgets (ShowsNoWidgets, a failed start once Qt has started it).
 
 #include <QByteArray>
 #include <QString>

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A message Qt gave while the application object was made, with its context copied.
+// A message Qt gave while the start was under way, with its context copied.
 struct HeldMessage {
     QtMsgType type;
     std::string file;
@@ -39,8 +39,7 @@ std::string& PlatformAsked() {
     return platform;
 }
 
-// Standard error while the application object is made: a file in memory, and the real one kept
-// aside.
+// Standard error while the start is under way: a file in memory, and the real one kept aside.
 struct Capture {
     int file = -1;
     int saved = -1;
