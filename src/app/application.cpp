@@ -115,6 +115,15 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
             NetworkPlatformText(startTitle.toStdString(), listening.toStdString()).c_str());
         return 1;
     }
+    // So is a generic plugin that takes input from the network.
+    const QString listeningInput = ListeningInputPlugin(std::getenv("QT_QPA_GENERIC_PLUGINS"),
+                                                        arguments.Count(), arguments.Values());
+    if (!listeningInput.isEmpty()) {
+        std::fprintf(
+            stderr, "%s\n",
+            NetworkInputPluginText(startTitle.toStdString(), listeningInput.toStdString()).c_str());
+        return 1;
+    }
     // No display to open, or a platform plugin that gives up at the first window, ends the start
     // with exit code 1 and one line on standard error, until the main window is shown.
     // The user's own -platform: the program's choice for a Wayland session is never named.

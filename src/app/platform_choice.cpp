@@ -36,13 +36,29 @@ QString ListeningPlatformIn(const QString& list) {
     return {};
 }
 
-// Qt's name for the option, "-platform", also when it is given as "--platform".
-bool PlatformOption(const char* argument) {
+// Qt's generic plugins that listen on the network, by key.
+constexpr const char* kListeningInputPlugins[] = {"tuiotouch"};
+
+// The listening generic plugin one entry names: the key before the first ':', as Qt reads it.
+QString ListeningInputPluginIn(const QString& entry) {
+    const QString key = entry.left(entry.indexOf(QLatin1Char(':')));
+    for (const char* listening : kListeningInputPlugins)
+        if (key.compare(QLatin1String(listening), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(listening);
+    return {};
+}
+
+// Whether argument is Qt's option "-<name>", also when it is given as "--<name>".
+bool QtOption(const char* argument, const char* name) {
     if (!argument || argument[0] != '-')
         return false;
     if (argument[1] == '-')
         ++argument;
-    return std::strcmp(argument, "-platform") == 0;
+    return std::strcmp(argument + 1, name) == 0;
+}
+
+bool PlatformOption(const char* argument) {
+    return QtOption(argument, "platform");
 }
 
 } // namespace
@@ -64,6 +80,25 @@ QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* a
         if (!PlatformOption(argv[i]) || !argv[i + 1])
             continue;
         const QString named = ListeningPlatformIn(QString::fromLocal8Bit(argv[i + 1]));
+        if (!named.isEmpty())
+            return named;
+    }
+    return {};
+}
+
+QString ListeningInputPlugin(const char* qtGenericPlugins, int argc, const char* const* argv) {
+    if (qtGenericPlugins) {
+        const QString list = QString::fromLocal8Bit(qtGenericPlugins);
+        for (const QString& entry : list.split(QLatin1Char(','))) {
+            const QString named = ListeningInputPluginIn(entry);
+            if (!named.isEmpty())
+                return named;
+        }
+    }
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (!QtOption(argv[i], "plugin") || !argv[i + 1])
+            continue;
+        const QString named = ListeningInputPluginIn(QString::fromLocal8Bit(argv[i + 1]));
         if (!named.isEmpty())
             return named;
     }

@@ -8,9 +8,10 @@
 // names QT_QPA_PLATFORM only when the user set it) stays as the user made it. A
 // QT_QPA_PLATFORM the user set, and every X11 session, are left as they are.
 //
-// The platform plugins the program will not run on, whoever asked for them: one that serves the
-// program to the network (ListeningPlatform, refused before Qt loads it) and one that can show no
-// widgets (ShowsNoWidgets, a failed start once Qt has started it).
+// The plugins the program will not run with, whoever asked for them: a platform plugin that
+// serves the program to the network (ListeningPlatform) and a generic plugin that takes input
+// from it (ListeningInputPlugin), both refused before Qt loads them, and a platform plugin that
+// can show no widgets (ShowsNoWidgets, a failed start once Qt has started it).
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,16 @@ QByteArray PlatformPluginChoice(const QString& platformsFolder);
 // skipped, the key matched without regard to case. Every place counts, also one a later setting
 // would override. The key is given as Qt names it (lower case); empty when none is named.
 QString ListeningPlatform(const char* qtPlatform, int argc, const char* const* argv);
+
+// The generic plugins that take input from the network, which the program refuses: Qt's
+// tuiotouch plugin reads touch events from anyone on a UDP port (3333 unless its options say
+// otherwise) of every interface; no other generic plugin Debian ships opens a socket. The first
+// of them named where Qt reads its generic plugins from: the value qtGenericPlugins of
+// QT_QPA_GENERIC_PLUGINS (nullptr when unset), entries separated by ',', and the value of every
+// "-plugin" or "--plugin" argument of argv (argv[0] is the program). Each entry is read as Qt
+// reads it: the plugin's key before the first ':', its options after it, the key matched without
+// regard to case. The key is given as Qt names it (lower case); empty when none is named.
+QString ListeningInputPlugin(const char* qtGenericPlugins, int argc, const char* const* argv);
 
 // The platform list the user asked for with the last "-platform" or "--platform" argument of
 // argv (argv[0] is the program), which Qt takes before QT_QPA_PLATFORM; empty when none.

@@ -112,6 +112,11 @@ std::string NetworkPlatformText(const std::string& title, const std::string& pla
            "ohne Anzeige zeigt sparbuch-headless es geschützt auf einem privaten VNC-Desktop.";
 }
 
+std::string NetworkInputPluginText(const std::string& title, const std::string& plugin) {
+    return PrintableText(title) + ": Das Qt-Plugin \"" + PrintableText(plugin) +
+           "\" wird nicht geladen, weil es Eingaben ohne Kennwort aus dem Netzwerk annimmt.";
+}
+
 std::string DisplayLostText(const std::string& title, const char* cause) {
     return PrintableText(title) + ": Beendet, weil " + cause + ".";
 }

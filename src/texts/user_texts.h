@@ -77,6 +77,13 @@ std::string PlatformArgumentText(const std::string& title, const std::string& pl
 //   VNC-Desktop.
 std::string NetworkPlatformText(const std::string& title, const std::string& platform);
 
+// A generic plugin that takes input from the network (Qt's tuiotouch plugin takes touch events
+// from anyone on a UDP port of every interface), refused before anything is opened; plugin is its
+// key as Qt names it:
+//   <title>: Das Qt-Plugin "tuiotouch" wird nicht geladen, weil es Eingaben ohne Kennwort aus
+//   dem Netzwerk annimmt.
+std::string NetworkInputPluginText(const std::string& title, const std::string& plugin);
+
 // The program lost its display while running and ends: "<title>: Beendet, weil <cause>."
 std::string DisplayLostText(const std::string& title, const char* cause);
 // The causes: the connection to the X server broke (the server ended or dropped the program) ...

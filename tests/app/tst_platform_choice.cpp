@@ -72,6 +72,8 @@ private slots:
     void choice();
     void listening_data();
     void listening();
+    void listeningInput_data();
+    void listeningInput();
     void platformArgument_data();
     void platformArgument();
     void showsNoWidgets_data();
@@ -194,6 +196,57 @@ void TestPlatformChoice::listening() {
     const std::optional<QByteArray> platform = Value(qtPlatform);
     QCOMPARE(ListeningPlatform(platform ? platform->constData() : nullptr, commandLine.Count(),
                                commandLine.Values()),
+             expected);
+}
+
+void TestPlatformChoice::listeningInput_data() {
+    QTest::addColumn<QString>("genericPlugins");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    const QString unset = QStringLiteral("<unset>");
+    const QStringList none;
+    const QString tuio = QStringLiteral("tuiotouch");
+    // QT_QPA_GENERIC_PLUGINS as Qt reads it: ','-separated entries, the key before the first ':'.
+    QTest::newRow("tuiotouch -> tuiotouch") << "tuiotouch" << none << tuio;
+    QTest::newRow("TuioTouch -> tuiotouch") << "TuioTouch" << none << tuio;
+    QTest::newRow("TUIOTOUCH:udp=4444 -> tuiotouch") << "TUIOTOUCH:udp=4444" << none << tuio;
+    QTest::newRow("evdevkeyboard,tuiotouch:udp=4444:rotate=90 -> tuiotouch")
+        << "evdevkeyboard,tuiotouch:udp=4444:rotate=90" << none << tuio;
+    QTest::newRow(",,tuiotouch, -> tuiotouch") << ",,tuiotouch," << none << tuio;
+    // The -plugin argument, also as --plugin, wherever it stands.
+    QTest::newRow("-plugin tuiotouch -> tuiotouch")
+        << unset << QStringList{"-plugin", "tuiotouch"} << tuio;
+    QTest::newRow("--plugin TuioTouch:udp=1 -> tuiotouch")
+        << unset << QStringList{"--plugin", "TuioTouch:udp=1"} << tuio;
+    QTest::newRow("-plugin evdevmouse -plugin tuiotouch -> tuiotouch")
+        << "evdevkeyboard" << QStringList{"-plugin", "evdevmouse", "-plugin", "tuiotouch"} << tuio;
+    // Not a listening plugin, or no key of Qt's.
+    QTest::newRow("unset -> none") << unset << none << "";
+    QTest::newRow("empty -> none") << "" << none << "";
+    QTest::newRow("evdevkeyboard,evdevmouse,libinput -> none")
+        << "evdevkeyboard,evdevmouse,libinput" << none << "";
+    QTest::newRow(":tuiotouch (the key is empty) -> none") << ":tuiotouch" << none << "";
+    QTest::newRow("evdevtouch:tuiotouch (an option) -> none")
+        << "evdevtouch:tuiotouch" << none << "";
+    QTest::newRow("tuiotouch;evdevmouse (';' is no separator here) -> none")
+        << "tuiotouch;evdevmouse" << none << "";
+    QTest::newRow("tuiotouchx -> none") << "tuiotouchx" << none << "";
+    QTest::newRow("tuiotouch as a plain argument -> none")
+        << unset << QStringList{"tuiotouch"} << "";
+    QTest::newRow("-plugin at the end, no value -> none")
+        << unset << QStringList{"tuiotouch", "-plugin"} << "";
+    QTest::newRow("-platform tuiotouch (not a generic plugin) -> none")
+        << unset << QStringList{"-platform", "tuiotouch"} << "";
+}
+
+void TestPlatformChoice::listeningInput() {
+    QFETCH(QString, genericPlugins);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const CommandLine commandLine(arguments);
+    const std::optional<QByteArray> plugins = Value(genericPlugins);
+    QCOMPARE(ListeningInputPlugin(plugins ? plugins->constData() : nullptr, commandLine.Count(),
+                                  commandLine.Values()),
              expected);
 }
 

@@ -8,8 +8,9 @@ refusal being quoted. Every platform plugin of Debian's Qt that fails without it
 row, also those that give up only when the first window is made (linuxfb) and the one that
 starts but can show no widgets (vkkhrdisplay). Qt's vnc plugin,
 which would listen on every interface without a password, is refused before it is loaded, from
-QT_QPA_PLATFORM and from -platform: the line points to sparbuch-headless, and the program never
-listens on a socket while it runs.
+QT_QPA_PLATFORM and from -platform: the line points to sparbuch-headless. Qt's tuiotouch plugin,
+which would take touch events from anyone on a UDP port, is refused the same way, from
+QT_QPA_GENERIC_PLUGINS and from -plugin. The program never listens on a socket while it runs.
 
 Run by run.py: run.py test_start_failure.py PATH-TO-SPARBUCH
 """
@@ -66,6 +67,8 @@ def rows(desktop, scratch):
     # A plugin that serves the program to the network is refused, whatever else would work.
     refused = ['Sparbuch: Die Qt-Plattform "vnc" wird nicht gestartet, weil sie das Programm ohne '
                'Kennwort im Netzwerk anbietet; ', "sparbuch-headless"]
+    input_refused = ['Sparbuch: Das Qt-Plugin "tuiotouch" wird nicht geladen, weil es Eingaben ohne '
+                     'Kennwort aus dem Netzwerk annimmt.']
     return [
         ("DISPLAY unset", {}, [],
          ["Sparbuch: Keine Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY nicht gesetzt): ",
@@ -136,6 +139,12 @@ def rows(desktop, scratch):
         ("argument -platform vnc:port=5999", {}, ["-platform", "vnc:port=5999"], refused, never),
         ("argument --platform Vnc after -platform xcb, beside a working X server", working,
          ["-platform", "xcb", "--platform", "Vnc"], refused, never),
+        # So is a generic plugin that takes input from the network.
+        ("generic plugin tuiotouch, beside a working X server",
+         dict(working, QT_QPA_GENERIC_PLUGINS="evdevkeyboard,TuioTouch"), [], input_refused,
+         never),
+        ("argument -plugin tuiotouch:udp=4444, beside a working X server", working,
+         ["-plugin", "tuiotouch:udp=4444"], input_refused, never),
     ]
 
 

@@ -24,6 +24,7 @@ private slots:
     void noDisplayText();
     void displayLostText();
     void networkPlatformText();
+    void networkInputPluginText();
     void platformArgumentText();
     void printableText_data();
     void printableText();
@@ -221,6 +222,14 @@ void TestUserTexts::networkPlatformText() {
     // Controls in the title and the key become '?'.
     QVERIFY(QByteArray::fromStdString(NetworkPlatformText("Spar\nbuch", "v\x1bnc"))
                 .startsWith("Spar?buch: Die Qt-Plattform \"v?nc\" wird nicht gestartet"));
+}
+
+void TestUserTexts::networkInputPluginText() {
+    QCOMPARE(QByteArray::fromStdString(NetworkInputPluginText("Sparbuch", "tuiotouch")),
+             QByteArray("Sparbuch: Das Qt-Plugin \"tuiotouch\" wird nicht geladen, weil es "
+                        "Eingaben ohne Kennwort aus dem Netzwerk annimmt."));
+    QVERIFY(QByteArray::fromStdString(NetworkInputPluginText("Spar\tbuch", "t\nuio"))
+                .startsWith("Spar?buch: Das Qt-Plugin \"t?uio\" wird nicht geladen"));
 }
 
 void TestUserTexts::printableText_data() {
