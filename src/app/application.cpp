@@ -9,6 +9,8 @@
 #include <QSessionManager>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "accessibility/accessible_factory.h"
@@ -103,10 +105,30 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
     TrennzeichenLesen();
 
     PlatformArguments arguments(argc, argv);
-    // No display to open ends here with exit code 1 and one line on standard error.
-    PlatformStartGuard platformStart(TitleFromFileName(QString::fromLocal8Bit(argv[0])));
+    const QString startTitle = TitleFromFileName(QString::fromLocal8Bit(argv[0]));
+    // A platform plugin that serves the program to the network is refused before Qt loads it.
+    const QString listening =
+        ListeningPlatform(std::getenv("QT_QPA_PLATFORM"), arguments.Count(), arguments.Values());
+    if (!listening.isEmpty()) {
+        std::fprintf(
+            stderr, "%s\n",
+            NetworkPlatformText(startTitle.toStdString(), listening.toStdString()).c_str());
+        return 1;
+    }
+    // So is a generic plugin that takes input from the network.
+    const QString listeningInput = ListeningInputPlugin(std::getenv("QT_QPA_GENERIC_PLUGINS"),
+                                                        arguments.Count(), arguments.Values());
+    if (!listeningInput.isEmpty()) {
+        std::fprintf(
+            stderr, "%s\n",
+            NetworkInputPluginText(startTitle.toStdString(), listeningInput.toStdString()).c_str());
+        return 1;
+    }
+    // No display to open, or a platform plugin that gives up at the first window, ends the start
+    // with exit code 1 and one line on standard error, until the main window is shown.
+    // The user's own -platform: the program's choice for a Wayland session is never named.
+    PlatformStartGuard platformStart(startTitle, PlatformArgument(argc, argv));
     ProgramApplication app(arguments.Count(), arguments.Values());
-    platformStart.Release();
     QTranslator qtTranslations;
     InstallQtTranslations(qtTranslations);
     InstallControlAccessibility();
@@ -130,17 +152,23 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
             created.emplace_back(form);
         }
     } catch (...) {
+        platformStart.Release();
         ShowCurrentFatalError();
         EndForms(created);
         return 1;
     }
 
     if (!created.empty() && created.front()) {
-        // From here on a lost display ends the program with one line and exit code 1.
-        LostDisplayWatch lostDisplay(created.front(), ApplicationTitle().toStdString());
         // Linux starts a program with no show request (no maximised or minimised start), so
         // the main form opens in the state and at the place its design gives.
         created.front()->show();
+        // A plugin that shows no widgets started, and has said so: the start failed.
+        if (ShowsNoWidgets(QGuiApplication::platformName()))
+            platformStart.Fail();
+        // The start succeeded: Qt gave up at none of it.
+        platformStart.Release();
+        // From here on a lost display ends the program with one line and exit code 1.
+        LostDisplayWatch lostDisplay(created.front(), ApplicationTitle().toStdString());
         app.exec();
         // The exit sequence destroys the main window itself.
         lostDisplay.Disarm();

@@ -5,11 +5,15 @@
 // decimal separator is read (TrennzeichenLesen); the application object is made, with the title
 // (TitleFromFileName of the executable's path, kept as ApplicationTitle), the window icon
 // MAINICON, the desktop file name "de.sparbuch.Sparbuch" and the failure reporter (ReportFailure);
-// then the forms are created in the order given. With no display to open, the application object
-// cannot be made: one line on standard error names the cause, and the exit code is 1
-// (PlatformStartGuard). The first is the main form; later ones stay
-// hidden until the program shows them. A failure anywhere in this (after the application object
-// exists) shows the fatal error box, hides and destroys the forms made so far and gives 1.
+// then the forms are created in the order given. A platform plugin that serves the program to the
+// network (ListeningPlatform: Qt's vnc plugin) is refused before the application object is made,
+// with one line on standard error (NetworkPlatformText) and exit code 1. With no display to open,
+// a platform plugin that gives up when the first window is made, or one that shows no widgets
+// (ShowsNoWidgets: vkkhrdisplay), the start ends with one line on standard error that names the
+// cause, and the exit code is 1 (PlatformStartGuard, until the main form is shown). The first is
+// the main form; later ones stay hidden until the program shows them. A failure anywhere in this
+// (after the application object exists) shows the fatal error box, hides and destroys the forms
+// made so far and gives 1.
 //
 // Run: the main form is shown and the event loop runs until an end request (QCoreApplication::
 // quit or exit, which the main form's close operation issues, or the end of the desktop session).

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A message Qt gave while the application object was made, with its context copied.
+// A message Qt gave while the start was under way, with its context copied.
 struct HeldMessage {
     QtMsgType type;
     std::string file;
@@ -33,8 +33,13 @@ std::string& Title() {
     return title;
 }
 
-// Standard error while the application object is made: a file in memory, and the real one kept
-// aside.
+// The user's -platform value, empty when none.
+std::string& PlatformAsked() {
+    static std::string platform;
+    return platform;
+}
+
+// Standard error while the start is under way: a file in memory, and the real one kept aside.
 struct Capture {
     int file = -1;
     int saved = -1;
@@ -109,7 +114,7 @@ void AddReason(std::vector<std::string>& reasons, std::string reason) {
 
 // What was reported, in order: each line standard error received (the X library writes a refusing
 // server's reason there), then Qt's warnings; Qt's final message only when nothing else was said.
-std::string Reasons(const std::string& received, const HeldMessage& fatal) {
+std::string Reasons(const std::string& received, const HeldMessage* fatal) {
     std::vector<std::string> reasons;
     std::string::size_type at = 0;
     while (at <= received.size()) {
@@ -120,12 +125,28 @@ std::string Reasons(const std::string& received, const HeldMessage& fatal) {
     for (const HeldMessage& message : Held())
         if (message.type == QtWarningMsg || message.type == QtCriticalMsg)
             AddReason(reasons, AsPrinted(message.category, message.text));
-    if (reasons.empty())
-        AddReason(reasons, AsPrinted(fatal.category, fatal.text));
+    if (reasons.empty() && fatal)
+        AddReason(reasons, AsPrinted(fatal->category, fatal->text));
     std::string joined;
     for (const std::string& reason : reasons)
         joined += (joined.empty() ? "" : "; ") + reason;
     return joined;
+}
+
+// The one line for a start that failed, and exit code 1. Nothing may run any more, neither
+// destructors nor the handlers registered with atexit: Qt may be half-way through making the
+// application object or a window.
+[[noreturn]] void EndStart(const HeldMessage* fatal) {
+    const std::string reasons = Reasons(EndCapture(), fatal);
+    const std::string line =
+        (PlatformAsked().empty()
+             ? NoDisplayText(Title(), std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                             std::getenv("WAYLAND_DISPLAY"), reasons)
+             : PlatformArgumentText(Title(), PlatformAsked(), reasons)) +
+        "\n";
+    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
+    _exit(1);
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -139,23 +160,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         Held().push_back(std::move(message));
         return;
     }
-    // Qt would abort after this message: no window system could be reached.
-    const std::string reasons = Reasons(EndCapture(), message);
-    const std::string line =
-        NoDisplayText(Title(), std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                      std::getenv("WAYLAND_DISPLAY"), reasons) +
-        "\n";
-    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    (void)written;
-    // Qt is half-way through making the application object: nothing may run any more, neither
-    // its destructors nor the handlers registered with atexit.
-    _exit(1);
+    // Qt would abort after this message: the window system could not be reached, or it can make
+    // no window.
+    EndStart(&message);
 }
 
 } // namespace
 
-PlatformStartGuard::PlatformStartGuard(const QString& title) {
+PlatformStartGuard::PlatformStartGuard(const QString& title, const QByteArray& platformArgument) {
     Title() = title.toStdString();
+    PlatformAsked() = platformArgument.toStdString();
     Held().clear();
     StartCapture();
     previous_ = qInstallMessageHandler(HoldMessage);
@@ -163,6 +177,10 @@ PlatformStartGuard::PlatformStartGuard(const QString& title) {
 
 PlatformStartGuard::~PlatformStartGuard() {
     Release();
+}
+
+void PlatformStartGuard::Fail() {
+    EndStart(nullptr);
 }
 
 void PlatformStartGuard::Release() {

@@ -71,6 +71,20 @@ std::string PrintableText(const std::string& text) {
     return printable;
 }
 
+namespace {
+
+// The reasons after the subject, and the one full stop at the end.
+std::string WithReasons(std::string line, const std::string& reasons) {
+    const std::string reported = PrintableText(reasons);
+    if (!reported.empty())
+        line += ": " + reported;
+    if (line.back() != '.')
+        line += '.';
+    return line;
+}
+
+} // namespace
+
 std::string NoDisplayText(const std::string& title, const char* platform, const char* display,
                           const char* wayland, const std::string& reasons) {
     std::string line = PrintableText(title) + ": ";
@@ -82,12 +96,25 @@ std::string NoDisplayText(const std::string& title, const char* platform, const 
     else
         line += "Die Anzeige lässt sich nicht öffnen (" + Setting("DISPLAY", display) + ", " +
                 Setting("WAYLAND_DISPLAY", wayland) + ")";
-    const std::string reported = PrintableText(reasons);
-    if (!reported.empty())
-        line += ": " + reported;
-    if (line.back() != '.')
-        line += '.';
-    return line;
+    return WithReasons(line, reasons);
+}
+
+std::string PlatformArgumentText(const std::string& title, const std::string& platform,
+                                 const std::string& reasons) {
+    return WithReasons(PrintableText(title) + ": Die Qt-Plattform \"" + PrintableText(platform) +
+                           "\" aus dem Argument -platform lässt sich nicht starten",
+                       reasons);
+}
+
+std::string NetworkPlatformText(const std::string& title, const std::string& platform) {
+    return PrintableText(title) + ": Die Qt-Plattform \"" + PrintableText(platform) +
+           "\" wird nicht gestartet, weil sie das Programm ohne Kennwort im Netzwerk anbietet; "
+           "ohne Anzeige zeigt sparbuch-headless es geschützt auf einem privaten VNC-Desktop.";
+}
+
+std::string NetworkInputPluginText(const std::string& title, const std::string& plugin) {
+    return PrintableText(title) + ": Das Qt-Plugin \"" + PrintableText(plugin) +
+           "\" wird nicht geladen, weil es Eingaben ohne Kennwort aus dem Netzwerk annimmt.";
 }
 
 std::string DisplayLostText(const std::string& title, const char* cause) {

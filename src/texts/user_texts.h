@@ -62,6 +62,28 @@ inline constexpr char kSpinDownName[] = "Abwärts";
 std::string NoDisplayText(const std::string& title, const char* platform, const char* display,
                           const char* wayland, const std::string& reasons);
 
+// The same for a platform list the user gave with the -platform argument, which Qt takes before
+// QT_QPA_PLATFORM; platform is its value:
+//   <title>: Die Qt-Plattform "linuxfb" aus dem Argument -platform lässt sich nicht starten:
+//   <reasons>.
+std::string PlatformArgumentText(const std::string& title, const std::string& platform,
+                                 const std::string& reasons);
+
+// A platform plugin that serves the program to the network (Qt's vnc plugin listens on every
+// interface and asks for no password), refused before anything is opened; platform is the plugin's
+// key as Qt names it, and the line points to the safe road:
+//   <title>: Die Qt-Plattform "vnc" wird nicht gestartet, weil sie das Programm ohne Kennwort im
+//   Netzwerk anbietet; ohne Anzeige zeigt sparbuch-headless es geschützt auf einem privaten
+//   VNC-Desktop.
+std::string NetworkPlatformText(const std::string& title, const std::string& platform);
+
+// A generic plugin that takes input from the network (Qt's tuiotouch plugin takes touch events
+// from anyone on a UDP port of every interface), refused before anything is opened; plugin is its
+// key as Qt names it:
+//   <title>: Das Qt-Plugin "tuiotouch" wird nicht geladen, weil es Eingaben ohne Kennwort aus
+//   dem Netzwerk annimmt.
+std::string NetworkInputPluginText(const std::string& title, const std::string& plugin);
+
 // The program lost its display while running and ends: "<title>: Beendet, weil <cause>."
 std::string DisplayLostText(const std::string& title, const char* cause);
 // The causes: the connection to the X server broke (the server ended or dropped the program) ...

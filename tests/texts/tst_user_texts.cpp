@@ -23,6 +23,9 @@ private slots:
     void noDisplayText_data();
     void noDisplayText();
     void displayLostText();
+    void networkPlatformText();
+    void networkInputPluginText();
+    void platformArgumentText();
     void printableText_data();
     void printableText();
 };
@@ -199,6 +202,34 @@ void TestUserTexts::displayLostText() {
     QCOMPARE(QByteArray::fromStdString(DisplayLostText("Spar\nbuch", kMainWindowDestroyedCause)),
              QByteArray("Spar?buch: Beendet, weil das Hauptfenster von einem anderen Programm "
                         "zerstört wurde."));
+}
+
+void TestUserTexts::platformArgumentText() {
+    QCOMPARE(QByteArray::fromStdString(PlatformArgumentText(
+                 "Sparbuch", "linuxfb:fb=/x", "linuxfb: Failed to initialize screen")),
+             QByteArray("Sparbuch: Die Qt-Plattform \"linuxfb:fb=/x\" aus dem Argument -platform "
+                        "lässt sich nicht starten: linuxfb: Failed to initialize screen."));
+    QCOMPARE(QByteArray::fromStdString(PlatformArgumentText("Sparbuch", "bo\ngus", "")),
+             QByteArray("Sparbuch: Die Qt-Plattform \"bo?gus\" aus dem Argument -platform lässt "
+                        "sich nicht starten."));
+}
+
+void TestUserTexts::networkPlatformText() {
+    QCOMPARE(QByteArray::fromStdString(NetworkPlatformText("Sparbuch", "vnc")),
+             QByteArray("Sparbuch: Die Qt-Plattform \"vnc\" wird nicht gestartet, weil sie das "
+                        "Programm ohne Kennwort im Netzwerk anbietet; ohne Anzeige zeigt "
+                        "sparbuch-headless es geschützt auf einem privaten VNC-Desktop."));
+    // Controls in the title and the key become '?'.
+    QVERIFY(QByteArray::fromStdString(NetworkPlatformText("Spar\nbuch", "v\x1bnc"))
+                .startsWith("Spar?buch: Die Qt-Plattform \"v?nc\" wird nicht gestartet"));
+}
+
+void TestUserTexts::networkInputPluginText() {
+    QCOMPARE(QByteArray::fromStdString(NetworkInputPluginText("Sparbuch", "tuiotouch")),
+             QByteArray("Sparbuch: Das Qt-Plugin \"tuiotouch\" wird nicht geladen, weil es "
+                        "Eingaben ohne Kennwort aus dem Netzwerk annimmt."));
+    QVERIFY(QByteArray::fromStdString(NetworkInputPluginText("Spar\tbuch", "t\nuio"))
+                .startsWith("Spar?buch: Das Qt-Plugin \"t?uio\" wird nicht geladen"));
 }
 
 void TestUserTexts::printableText_data() {
