@@ -1,0 +1,248 @@
+"""A box or the rate dialog destroyed by another X client (XDestroyWindow, as `xdotool
+windowclose` sends) counts as closed: the program goes on as after the window's close box, with
+nothing blocked and no key lost. Three programs of their own, each started with start capital
+1000, rate 5, term 10 (end capital 1500, simple interest):
+
+(a) The rate dialog. Alt+W opens it with "0,50"; typing 2 makes the rate "2"; another client
+    destroys the dialog. It is gone, the focus is back in the term field, and Up makes the term 11
+    and the end capital 1550 (1000 * (1 + 0.05 * 11)). Alt+W shows the dialog anew in a new X
+    window, with the rate "2" it had. There Backspace over the selected rate shows the invalid-value
+    message "Fehler" over the dialog; another client destroys the message: the dialog is still
+    open with the focus in its empty rate field, and typing 3 makes the rate "3" without a
+    message. Alt+S closes the dialog; Up makes the term 12 and the end capital 1600.
+(b) The error box. With "inkl. Zinseszins" ticked (1628,89), "-" over the selected rate shows the
+    error box "Sparbuch" (one button OK); another client destroys it. The end capital keeps
+    1628,89, the focus is back in the rate field with the "-", and typing 5 gives "-5" and the end
+    capital 598,74 (1000 * 0.95^10 = 598.7369).
+(c) The invalid-value message of the savings form. Clearing the start capital shows "Fehler"
+    twice in a row, for the outer and the nested recalculation; another client destroys the first,
+    whose close lets the outer recalculation write "0" and so brings the second, and then the
+    second. The focus is back in the start capital, and typing 1000 gives 1500 again.
+
+Each program then ends on the close request with exit code 0. It runs with Qt's xcb debug
+messages switched on, which is where Qt reports the X errors that requests to a destroyed window
+would raise: its output must hold no "XCB error".
+
+Run by run.py: run.py test_destroyed_window.py PATH-TO-SPARBUCH
+"""
+
+from testlib import form as savings_form
+from testlib.a11y import Role
+from testlib.checks import expect, expect_equal
+from testlib.form import TITLE, clear_start_capital, enter_savings, open_rate_dialog
+from testlib.steps import run_steps
+
+RATE_FIELD = "1 DM ="
+EXIT_TIMEOUT = 10.0
+# Qt's xcb platform writes every X error it receives as a debug message of this category.
+XCB_DEBUG = {"QT_LOGGING_RULES": "qt.qpa.xcb.debug=true"}
+X_ERROR = "XCB error"
+
+
+def run(checks, desktop, executable):
+    for part, steps in (("a", RATE_DIALOG_STEPS), ("b", ERROR_BOX_STEPS),
+                        ("c", INVALID_VALUE_STEPS)):
+        failures = checks.failures
+        program = desktop.start([executable], extra_env=XCB_DEBUG,
+                                log_name=f"program-{part}.log")
+        form = None
+        with checks.check(f"({part}) the savings form comes up and registers with AT-SPI"):
+            program.wait_for_window(TITLE)
+            form = savings_form.Form(program, program.accessible())
+        if form is not None:
+            run_steps(checks, steps, Context(desktop, form))
+        if checks.failures == failures:
+            with checks.check(f"({part}) the program ends on the close request, with no X "
+                              "error written"):
+                expect(program.close(), "the close request could not be delivered")
+                expect_equal(program.wait_exit(EXIT_TIMEOUT), 0, "exit code")
+                with open(program.process.log_path, encoding="utf-8", errors="replace") as log:
+                    errors = [line for line in log if X_ERROR in line]
+                expect_equal(errors, [], "X errors written")
+        if checks.failures != failures:
+            checks.note(program.output())
+            # A box may still be open; this program must not hold the screen for the next.
+            program.process.kill()
+            program.wait_exit(EXIT_TIMEOUT)
+
+
+class Context:
+    def __init__(self, desktop, form):
+        self.desktop = desktop
+        self.form = form
+        self.dialog = None  # the X window of the rate dialog while it is open
+        self.box = None  # the X window of the box being looked at
+        self.seen = []  # every window that may be on screen at the moment
+
+
+def destroy(ctx, window):
+    """Destroys `window` from another client and waits until the program no longer shows it."""
+    with ctx.desktop.connect() as connection:
+        expect(connection.destroy_window(window), f"XDestroyWindow of {window:#x} failed")
+    ctx.form.wait_closed(window, expected=ctx.seen)
+
+
+def message_window(form, text):
+    return form.control(Role.LABEL, text).window()
+
+
+def savings(ctx):
+    enter_savings(ctx.form)
+
+
+# --- (a) the rate dialog -----------------------------------------------------------------------
+
+
+def open_dialog_and_type(ctx):
+    form = ctx.form
+    ctx.dialog = open_rate_dialog(form)
+    ctx.seen = [ctx.dialog]
+    rate = form.field(RATE_FIELD)
+    form.wait_focus(rate, "the rate field", expected=ctx.seen)
+    expect_equal(rate.text(), "0,50", "the rate field")
+    form.program.type_text("2")
+    form.wait_for(RATE_FIELD, "2", expected=ctx.seen)
+
+
+def destroy_dialog(ctx):
+    form = ctx.form
+    first = ctx.dialog
+    destroy(ctx, first)
+    ctx.seen = [first]  # must not come back
+    form.wait_focus(form.field("Laufzeit"), "the term field")
+    form.program.key("Up")
+    form.wait_for("Laufzeit", "11")
+    form.wait_for("Endkapital", "1550")
+
+
+def dialog_anew(ctx):
+    form = ctx.form
+    first = ctx.dialog
+    ctx.dialog = open_rate_dialog(form)
+    expect(ctx.dialog != first, "the dialog came back in its destroyed window")
+    ctx.seen = [ctx.dialog]
+    rate = form.field(RATE_FIELD)
+    form.wait_focus(rate, "the rate field", expected=ctx.seen)
+    expect_equal(rate.text(), "2", "the rate field")
+
+
+def destroy_message_over_dialog(ctx):
+    form = ctx.form
+    form.program.key("BackSpace")
+    ctx.box = form.wait_window("Fehler", expected=ctx.seen)
+    ctx.seen.append(ctx.box)
+    destroy(ctx, ctx.box)
+    ctx.seen.remove(ctx.box)
+    expect(ctx.dialog in form.windows(), "the rate dialog closed with the message")
+    rate = form.field(RATE_FIELD)
+    form.wait_focus(rate, "the rate field", expected=ctx.seen)
+    expect_equal(rate.text(), "", "the rate field")
+    form.program.type_text("3")
+    form.wait_for(RATE_FIELD, "3", expected=ctx.seen)
+
+
+def close_dialog(ctx):
+    form = ctx.form
+    form.program.key("alt+s")
+    form.wait_closed(ctx.dialog)
+    form.wait_focus(form.field("Laufzeit"), "the term field")
+    form.program.key("Up")
+    form.wait_for("Laufzeit", "12")
+    form.wait_for("Endkapital", "1600")
+
+
+RATE_DIALOG_STEPS = [
+    ("(a) start capital 1000, rate 5, term 10 give the end capital 1500", savings),
+    ("(a) Alt+W opens the rate dialog with 0,50; typing 2 makes the rate 2",
+     open_dialog_and_type),
+    ("(a) the dialog destroyed by another client is closed: the term field takes Up, term 11, "
+     "end capital 1550", destroy_dialog),
+    ("(a) Alt+W shows the dialog anew in a new window, the rate 2 kept", dialog_anew),
+    ("(a) the message 'Fehler' over it destroyed by another client: the dialog takes 3 as its "
+     "rate", destroy_message_over_dialog),
+    ("(a) Alt+S closes the dialog; the term field takes Up, term 12, end capital 1600",
+     close_dialog),
+]
+
+
+# --- (b) the error box -------------------------------------------------------------------------
+
+
+def tick_compound(ctx):
+    form = ctx.form
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
+    form.program.key("Tab")
+    form.wait_focus(box, "the check box")
+    form.program.key("space")
+    form.wait(lambda: box.checked, "Space did not tick the check box")
+    form.wait_for("Endkapital", "1628,89")
+
+
+def destroy_error_box(ctx):
+    form = ctx.form
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Laufzeit"), "the term field")
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Zinssatz"), "the rate field")
+    form.program.type_text("-")
+    ctx.box = form.wait_window(TITLE)
+    ctx.seen = [ctx.box]
+    buttons = [button.name for button in
+               message_window(form, "'-' ist kein gültiger Gleitkommawert.")
+               .find_all(Role.PUSH_BUTTON)]
+    expect_equal(buttons, ["OK"], "buttons of the box")
+    destroy(ctx, ctx.box)
+    expect_equal(form.text("Endkapital"), "1628,89", "Endkapital")
+    rate = form.field("Zinssatz")
+    form.wait_focus(rate, "the rate field", expected=ctx.seen)
+    expect_equal(rate.text(), "-", "Zinssatz")
+
+
+def continue_rate(ctx):
+    form = ctx.form
+    form.program.type_text("5")
+    form.wait_for("Zinssatz", "-5", expected=ctx.seen)
+    form.wait_for("Endkapital", "598,74", expected=ctx.seen)
+
+
+ERROR_BOX_STEPS = [
+    ("(b) start capital 1000, rate 5, term 10 give the end capital 1500", savings),
+    ("(b) Tab, Space ticks 'inkl. Zinseszins': end capital 1628,89", tick_compound),
+    ("(b) the error box for '-' destroyed by another client: end capital 1628,89, the focus "
+     "back in the rate field", destroy_error_box),
+    ("(b) typing 5 continues the rate: '-5', end capital 598,74", continue_rate),
+]
+
+
+# --- (c) the invalid-value message of the savings form -------------------------------------------
+
+
+def destroy_both_messages(ctx):
+    form = ctx.form
+    clear_start_capital(form)
+    first = form.wait_window("Fehler")
+    ctx.seen = [first]
+    expect_equal(message_window(form, "Ungültiger Wert!").name, "Fehler", "the message")
+    with ctx.desktop.connect() as connection:
+        expect(connection.destroy_window(first), "XDestroyWindow of the first message failed")
+    second = form.wait_window("Fehler", expected=ctx.seen)
+    ctx.seen.append(second)
+    expect(first not in form.windows(), "the first message is still shown")
+    expect_equal(form.text("Endkapital"), "0", "Endkapital under the second message")
+    destroy(ctx, second)
+
+
+def type_start_capital(ctx):
+    form = ctx.form
+    form.wait_focus(form.field("Anfangskapital"), "the start capital", expected=ctx.seen)
+    form.program.type_text("1000")
+    form.wait_for("Anfangskapital", "1000", expected=ctx.seen)
+    form.wait_for("Endkapital", "1500", expected=ctx.seen)
+
+
+INVALID_VALUE_STEPS = [
+    ("(c) start capital 1000, rate 5, term 10 give the end capital 1500", savings),
+    ("(c) the two messages 'Fehler' for the cleared start capital destroyed one after the "
+     "other by another client", destroy_both_messages),
+    ("(c) the start capital takes 1000 again: end capital 1500", type_start_capital),
+]
