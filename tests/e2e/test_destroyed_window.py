@@ -19,7 +19,8 @@ nothing blocked and no key lost. Three programs of their own, each started with 
     whose close lets the outer recalculation write "0" and so brings the second, and then the
     second. The focus is back in the start capital, and typing 1000 gives 1500 again.
 
-Each program then ends on the close request with exit code 0. It runs with Qt's xcb debug
+Each program then ends on the close request with exit code 0. The three run on the bare X
+server and then again under openbox. It runs with Qt's xcb debug
 messages switched on, which is where Qt reports the X errors that requests to a destroyed window
 would raise: its output must hold no "XCB error".
 
@@ -40,20 +41,34 @@ X_ERROR = "XCB error"
 
 
 def run(checks, desktop, executable):
+    # First on the bare server, then once more under a window manager, which unmanages the
+    # destroyed window and moves the activation itself.
+    run_parts(checks, desktop, executable, "")
+    if checks.failed:
+        return
+    with checks.check("openbox takes over the screen"):
+        desktop.start_window_manager()
+    if not checks.failed:
+        run_parts(checks, desktop, executable, "openbox ")
+
+
+def run_parts(checks, desktop, executable, road):
     for part, steps in (("a", RATE_DIALOG_STEPS), ("b", ERROR_BOX_STEPS),
                         ("c", INVALID_VALUE_STEPS)):
         failures = checks.failures
+        label = f"{road}({part}) "
         program = desktop.start([executable], extra_env=XCB_DEBUG,
-                                log_name=f"program-{part}.log")
+                                log_name=f"program-{road.strip() or 'bare'}-{part}.log")
         form = None
-        with checks.check(f"({part}) the savings form comes up and registers with AT-SPI"):
+        with checks.check(f"{label}the savings form comes up and registers with AT-SPI"):
             program.wait_for_window(TITLE)
             form = savings_form.Form(program, program.accessible())
         if form is not None:
-            run_steps(checks, steps, Context(desktop, form))
+            named = [(label + name[len(f"({part}) "):], step) for name, step in steps]
+            run_steps(checks, named, Context(desktop, form))
         if checks.failures == failures:
-            with checks.check(f"({part}) the program ends on the close request, with no X "
-                              "error written"):
+            with checks.check(f"{label}the program ends on the close request, with no X error "
+                              "written"):
                 expect(program.close(), "the close request could not be delivered")
                 expect_equal(program.wait_exit(EXIT_TIMEOUT), 0, "exit code")
                 with open(program.process.log_path, encoding="utf-8", errors="replace") as log:
