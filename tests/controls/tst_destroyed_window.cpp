@@ -21,6 +21,18 @@
 namespace {
 
 constexpr char kXcb[] = "xcb_generic_event_t";
+constexpr std::uint32_t kUserTimeAtom = 401;
+constexpr std::uint32_t kUserTimeOffset = 1000;
+
+xcb_property_notify_event_t PropertyNotify(std::uint32_t window, std::uint32_t atom,
+                                           std::uint8_t state = XCB_PROPERTY_NEW_VALUE) {
+    xcb_property_notify_event_t event{};
+    event.response_type = XCB_PROPERTY_NOTIFY;
+    event.window = window;
+    event.atom = atom;
+    event.state = state;
+    return event;
+}
 
 xcb_destroy_notify_event_t DestroyNotify(std::uint32_t window) {
     xcb_destroy_notify_event_t event{};
@@ -71,10 +83,18 @@ private slots:
     void hiddenFormGetsANewWindow();
     void otherWindowsAndEventsPassUntouched();
     void errorsAboutTakenOverIdsAreSwallowed();
+    void userTimeWindowGetsAStandInToo();
 
 private:
     QList<std::uint32_t> standIns_;
-    DestroyedWindowFilter filter_{[this](std::uint32_t id) { standIns_ << id; }};
+    QList<std::uint32_t> userTimeStandIns_;
+    // Every window names the id 1000 above its own as its user-time window.
+    DestroyedWindowFilter filter_{[this](std::uint32_t id, std::uint32_t userTime) {
+                                      standIns_ << id;
+                                      userTimeStandIns_ << userTime;
+                                  },
+                                  kUserTimeAtom,
+                                  [](std::uint32_t window) { return window + kUserTimeOffset; }};
 };
 
 void TestDestroyedWindow::modalFormEndsCancelledAndShowsAnew() {
@@ -230,6 +250,48 @@ void TestDestroyedWindow::errorsAboutTakenOverIdsAreSwallowed() {
         xcb_generic_error_t error = row.error;
         QVERIFY2(filter_.nativeEventFilter(kXcb, &error, nullptr) == row.swallowed, row.what);
     }
+}
+
+void TestDestroyedWindow::userTimeWindowGetsAStandInToo() {
+    Forms f;
+    f.main.show();
+    QVERIFY(WaitUntilActive(&f.main));
+    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
+    QCOMPARE(f.later.ShowModal(), mrCancel);
+    const std::uint32_t named = IdOf(f.later);
+    const std::uint32_t userTime = named + kUserTimeOffset;
+
+    // Qt names the user-time window; a property of another name, of a window that is not the
+    // program's and a deleted property name none.
+    const std::uint32_t stranger = IdOf(f.main) + 4711;
+    auto otherAtom = PropertyNotify(named, kUserTimeAtom + 1);
+    auto otherWindow = PropertyNotify(stranger, kUserTimeAtom);
+    auto deleted = PropertyNotify(IdOf(f.main), kUserTimeAtom, XCB_PROPERTY_DELETE);
+    auto mainNamed = PropertyNotify(IdOf(f.main), kUserTimeAtom);
+    auto laterNamed = PropertyNotify(named, kUserTimeAtom);
+    for (auto* event : {&otherAtom, &otherWindow, &mainNamed, &deleted, &laterNamed})
+        QVERIFY(!filter_.nativeEventFilter(kXcb, event, nullptr));
+    standIns_.clear();
+    userTimeStandIns_.clear();
+
+    auto destroyed = DestroyNotify(named);
+    QVERIFY(!filter_.nativeEventFilter(kXcb, &destroyed, nullptr));
+    QCOMPARE(standIns_, QList<std::uint32_t>{named});
+    QCOMPARE(userTimeStandIns_, QList<std::uint32_t>{userTime});
+    auto error = Error(XCB_WINDOW, userTime);
+    QVERIFY(filter_.nativeEventFilter(kXcb, &error, nullptr));
+    QTRY_COMPARE(f.later.internalWinId(), WId(0));
+
+    // The main window's user-time window was named, then its name deleted: a later form that
+    // names none gets no user-time stand-in.
+    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
+    QCOMPARE(f.later.ShowModal(), mrCancel);
+    auto renewed = DestroyNotify(IdOf(f.later));
+    QVERIFY(!filter_.nativeEventFilter(kXcb, &renewed, nullptr));
+    QCOMPARE(userTimeStandIns_, (QList<std::uint32_t>{userTime, 0}));
+    auto strangerError = Error(XCB_WINDOW, stranger + kUserTimeOffset);
+    QVERIFY(!filter_.nativeEventFilter(kXcb, &strangerError, nullptr));
+    QTRY_COMPARE(f.later.internalWinId(), WId(0));
 }
 
 QTEST_MAIN(TestDestroyedWindow)

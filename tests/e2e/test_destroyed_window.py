@@ -20,7 +20,8 @@ nothing blocked and no key lost. Three programs of their own, each started with 
     second. The focus is back in the start capital, and typing 1000 gives 1500 again.
 
 Each program then ends on the close request with exit code 0. The three run on the bare X
-server and then again under openbox. It runs with Qt's xcb debug
+server, again where the root window asks for user-time windows (_NET_WM_USER_TIME_WINDOW), and
+again under openbox. It runs with Qt's xcb debug
 messages switched on, which is where Qt reports the X errors that requests to a destroyed window
 would raise: its output must hold no "XCB error".
 
@@ -41,9 +42,19 @@ X_ERROR = "XCB error"
 
 
 def run(checks, desktop, executable):
-    # First on the bare server, then once more under a window manager, which unmanages the
-    # destroyed window and moves the activation itself.
+    # First on the bare server; then with the root window naming _NET_WM_USER_TIME_WINDOW as
+    # supported, as GNOME's mutter and KDE's KWin do, so that Qt gives each top-level window a
+    # child that carries its user time and the destruction takes that child too; then once more
+    # under a window manager, which unmanages the destroyed window and moves the activation itself.
     run_parts(checks, desktop, executable, "")
+    if checks.failed:
+        return
+    with checks.check("the root window names _NET_WM_USER_TIME_WINDOW as supported"):
+        desktop.xtool("xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED",
+                      "_NET_WM_USER_TIME_WINDOW")
+    if checks.failed:
+        return
+    run_parts(checks, desktop, executable, "user-time windows ")
     if checks.failed:
         return
     with checks.check("openbox takes over the screen"):

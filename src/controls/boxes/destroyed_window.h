@@ -9,7 +9,10 @@
 // - at once puts an unmapped stand-in window with the same id in its place (the id is still the
 //   program's to use), so that every request Qt still makes of that id (drawing, hiding,
 //   properties, its destruction) succeeds; the X errors of requests that reached the server
-//   between the destruction and the stand-in are taken out of Qt's error stream;
+//   between the destruction and the stand-in are taken out of Qt's error stream. Where the window
+//   manager asks for it, Qt gives each top-level window a child window that carries its user time
+//   (_NET_WM_USER_TIME_WINDOW); the destruction took that one too, so it gets a stand-in of its
+//   own inside the first;
 // - right after, closes a window that is shown as its close box does: a QCloseEvent to its
 //   QWindow, which hands the widget the spontaneous close event of a WM_DELETE_WINDOW. A form
 //   shown modally ends with mrCancel, a message box with its close box's answer (OK where OK is
@@ -22,6 +25,7 @@
 // and size of a form survive as after any close.
 
 #include <QAbstractNativeEventFilter>
+#include <QHash>
 #include <cstdint>
 #include <functional>
 
@@ -29,12 +33,17 @@ class QWidget;
 
 class DestroyedWindowFilter : public QAbstractNativeEventFilter {
 public:
-    // Puts a stand-in window with the given id in the place of a destroyed one.
-    using StandIn = std::function<void(std::uint32_t window)>;
+    // Puts a stand-in window with the id window in the place of a destroyed top-level window and,
+    // when userTime is not 0, one with that id inside it.
+    using StandIn = std::function<void(std::uint32_t window, std::uint32_t userTime)>;
+    // The user-time window that window names in its _NET_WM_USER_TIME_WINDOW property, 0 for none.
+    using UserTimeWindow = std::function<std::uint32_t(std::uint32_t window)>;
 
-    explicit DestroyedWindowFilter(StandIn standIn);
+    // userTimeAtom: the atom _NET_WM_USER_TIME_WINDOW of the display.
+    DestroyedWindowFilter(StandIn standIn, std::uint32_t userTimeAtom, UserTimeWindow userTime);
 
-    // Takes the DestroyNotify of such a window (and lets it go on to Qt), and swallows the
+    // Takes the DestroyNotify of such a window (and lets it go on to Qt), notes the user-time
+    // window of each top-level window when Qt names it (a PropertyNotify), and swallows the
     // BadWindow and BadDrawable errors about an id that a stand-in took over. Everything else
     // goes on to Qt untouched.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -46,6 +55,10 @@ public:
 
 private:
     StandIn standIn_;
+    std::uint32_t userTimeAtom_;
+    UserTimeWindow userTime_;
+    // The user-time window of each top-level window that has one, by the top-level window's id.
+    QHash<std::uint32_t, std::uint32_t> userTimeWindows_;
 };
 
 // When window is hidden and its native window was destroyed by another client, gives that one up
