@@ -9,7 +9,10 @@ nothing blocked and no key lost. Three programs of their own, each started with 
     window, with the rate "2" it had. There Backspace over the selected rate shows the invalid-value
     message "Fehler" over the dialog; another client destroys the message: the dialog is still
     open with the focus in its empty rate field, and typing 3 makes the rate "3" without a
-    message. Alt+S closes the dialog; Up makes the term 12 and the end capital 1600.
+    message. Alt+S closes the dialog; Up makes the term 12 and the end capital 1600. Opened once
+    more, Backspace brings the message again, and now another client destroys the dialog under
+    it: the message stays until Return answers it, and then the dialog is closed too; Up makes
+    the term 13 and the end capital 1650.
 (b) The error box. With "inkl. Zinseszins" ticked (1628,89), "-" over the selected rate shows the
     error box "Sparbuch" (one button OK); another client destroys it. The end capital keeps
     1628,89, the focus is back in the rate field with the "-", and typing 5 gives "-5" and the end
@@ -177,6 +180,26 @@ def close_dialog(ctx):
     form.wait_for("Endkapital", "1600")
 
 
+def destroy_dialog_under_message(ctx):
+    form = ctx.form
+    ctx.dialog = open_rate_dialog(form)
+    ctx.seen = [ctx.dialog]
+    form.wait_focus(form.field(RATE_FIELD), "the rate field", expected=ctx.seen)
+    form.program.key("BackSpace")
+    ctx.box = form.wait_window("Fehler", expected=ctx.seen)
+    ctx.seen.append(ctx.box)
+    destroy(ctx, ctx.dialog)
+    expect(ctx.box in form.windows(), "the message closed with the dialog under it")
+    button = form.control(Role.PUSH_BUTTON, "Wiederholen")
+    form.wait_focus(button, "the button Wiederholen", expected=ctx.seen)
+    form.program.key("Return")
+    form.wait_closed(ctx.box, expected=ctx.seen)
+    form.wait_focus(form.field("Laufzeit"), "the term field")
+    form.program.key("Up")
+    form.wait_for("Laufzeit", "13")
+    form.wait_for("Endkapital", "1650")
+
+
 RATE_DIALOG_STEPS = [
     ("(a) start capital 1000, rate 5, term 10 give the end capital 1500", savings),
     ("(a) Alt+W opens the rate dialog with 0,50; typing 2 makes the rate 2",
@@ -188,6 +211,9 @@ RATE_DIALOG_STEPS = [
      "rate", destroy_message_over_dialog),
     ("(a) Alt+S closes the dialog; the term field takes Up, term 12, end capital 1600",
      close_dialog),
+    ("(a) the dialog destroyed under its message 'Fehler': Return answers the message, and the "
+     "dialog is closed with it; the term field takes Up, term 13, end capital 1650",
+     destroy_dialog_under_message),
 ]
 
 
