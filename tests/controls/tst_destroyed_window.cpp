@@ -201,25 +201,32 @@ void TestDestroyedWindow::otherWindowsAndEventsPassUntouched() {
     standIns_.clear();
     const std::uint32_t mainId = IdOf(f.main);
 
-    // The main window's loss is the lost display's to handle; an id of no window of the program
-    // and every other event go on as they came.
+    // The main window's loss is the lost display's to handle; an id of no window of the program,
+    // what another client sent and every other event go on as they came.
     auto ofMain = DestroyNotify(mainId);
     auto unknown = DestroyNotify(mainId + 4711);
     auto otherType = DestroyNotify(mainId);
     otherType.response_type = XCB_UNMAP_NOTIFY;
     auto otherPlatform = DestroyNotify(mainId);
+    // A DestroyNotify that a client sent with SendEvent about a form that is still there.
+    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
+    QCOMPARE(f.later.ShowModal(), mrCancel);
+    auto sent = DestroyNotify(IdOf(f.later));
+    sent.response_type |= 0x80;
     const QList<bool> taken = {
+        filter_.nativeEventFilter(kXcb, &sent, nullptr),
         filter_.nativeEventFilter(kXcb, &ofMain, nullptr),
         filter_.nativeEventFilter(kXcb, &unknown, nullptr),
         filter_.nativeEventFilter(kXcb, &otherType, nullptr),
         filter_.nativeEventFilter("windows_generic_MSG", &otherPlatform, nullptr),
         filter_.nativeEventFilter(kXcb, nullptr, nullptr),
     };
-    QCOMPARE(taken, QList<bool>(5, false));
+    QCOMPARE(taken, QList<bool>(6, false));
     QCoreApplication::processEvents();
     QVERIFY(standIns_.isEmpty());
     QVERIFY(f.main.isVisible());
     QCOMPARE(IdOf(f.main), mainId);
+    QVERIFY(f.later.internalWinId() != 0);
 }
 
 void TestDestroyedWindow::errorsAboutTakenOverIdsAreSwallowed() {

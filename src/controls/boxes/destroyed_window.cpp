@@ -99,6 +99,9 @@ bool DestroyedWindowFilter::nativeEventFilter(const QByteArray& eventType, void*
         return (error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE) &&
                StandInIds().contains(error->resource_id);
     }
+    // What another client sends with SendEvent (the top bit set) proves nothing.
+    if (event->response_type & 0x80)
+        return false;
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto* changed = static_cast<const xcb_property_notify_event_t*>(message);
         if (userTimeAtom_ && changed->atom == userTimeAtom_ &&

@@ -45,7 +45,8 @@ public:
     // Takes the DestroyNotify of such a window (and lets it go on to Qt), notes the user-time
     // window of each top-level window when Qt names it (a PropertyNotify), and swallows the
     // BadWindow and BadDrawable errors about an id that a stand-in took over. Everything else
-    // goes on to Qt untouched.
+    // goes on to Qt untouched, and so does every event another client sent (SendEvent): only the
+    // X server's own word counts.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // On the xcb platform: installs one filter for the application's lifetime, whose stand-ins
