@@ -24,12 +24,15 @@ nothing blocked and no key lost. Three programs of their own, each started with 
 
 Each program then ends on the close request with exit code 0. The three run on the bare X
 server, again where the root window asks for user-time windows (_NET_WM_USER_TIME_WINDOW), and
-again under openbox. It runs with Qt's xcb debug
-messages switched on, which is where Qt reports the X errors that requests to a destroyed window
-would raise: its output must hold no "XCB error".
+again under openbox. Each program runs with Qt's xcb debug messages switched on, which is where
+Qt reports the X errors it receives: its output must hold none about a destroyed window or a
+child of one (Qt's own races with a window manager over windows it closed itself are no concern
+here).
 
 Run by run.py: run.py test_destroyed_window.py PATH-TO-SPARBUCH
 """
+
+import re
 
 from testlib import form as savings_form
 from testlib.a11y import Role
@@ -39,9 +42,12 @@ from testlib.steps import run_steps
 
 RATE_FIELD = "1 DM ="
 EXIT_TIMEOUT = 10.0
-# Qt's xcb platform writes every X error it receives as a debug message of this category.
+# Qt's xcb platform writes every X error it receives as a debug message of this category, with
+# the id the error is about.
 XCB_DEBUG = {"QT_LOGGING_RULES": "qt.qpa.xcb.debug=true"}
-X_ERROR = "XCB error"
+X_ERROR = re.compile(r"XCB error: .*, resource id: (\d+),")
+# A window in the output of xwininfo -tree: its id in hexadecimal at the start of its line.
+CHILD = re.compile(r"^\s+(0x[0-9a-f]+) ", re.MULTILINE)
 
 
 def run(checks, desktop, executable):
@@ -77,17 +83,20 @@ def run_parts(checks, desktop, executable, road):
         with checks.check(f"{label}the savings form comes up and registers with AT-SPI"):
             program.wait_for_window(TITLE)
             form = savings_form.Form(program, program.accessible())
+        ctx = None
         if form is not None:
             named = [(label + name[len(f"({part}) "):], step) for name, step in steps]
-            run_steps(checks, named, Context(desktop, form))
+            ctx = Context(desktop, form)
+            run_steps(checks, named, ctx)
         if checks.failures == failures:
             with checks.check(f"{label}the program ends on the close request, with no X error "
-                              "written"):
+                              "about a destroyed window written"):
                 expect(program.close(), "the close request could not be delivered")
                 expect_equal(program.wait_exit(EXIT_TIMEOUT), 0, "exit code")
+                expect(ctx.destroyed, "no window was destroyed")
                 with open(program.process.log_path, encoding="utf-8", errors="replace") as log:
-                    errors = [line for line in log if X_ERROR in line]
-                expect_equal(errors, [], "X errors written")
+                    errors = errors_about(log, ctx.destroyed)
+                expect_equal(errors, [], "X errors about the destroyed windows")
         if checks.failures != failures:
             checks.note(program.output())
             # A box may still be open; this program must not hold the screen for the next.
@@ -102,13 +111,32 @@ class Context:
         self.dialog = None  # the X window of the rate dialog while it is open
         self.box = None  # the X window of the box being looked at
         self.seen = []  # every window that may be on screen at the moment
+        self.destroyed = set()  # every window destroyed from outside, with its children
 
 
 def destroy(ctx, window):
     """Destroys `window` from another client and waits until the program no longer shows it."""
+    destroy_window(ctx, window)
+    ctx.form.wait_closed(window, expected=ctx.seen)
+
+
+def destroy_window(ctx, window):
+    """Destroys `window` from another client, noting it and its children in ctx.destroyed."""
+    tree = ctx.desktop.xtool("xwininfo", "-tree", "-id", str(window))
+    ctx.destroyed.add(window)
+    ctx.destroyed.update(int(found, 16) for found in CHILD.findall(tree))
     with ctx.desktop.connect() as connection:
         expect(connection.destroy_window(window), f"XDestroyWindow of {window:#x} failed")
-    ctx.form.wait_closed(window, expected=ctx.seen)
+
+
+def errors_about(log, windows):
+    """The lines of Qt's X error messages in `log` about any of `windows`."""
+    found = []
+    for line in log:
+        match = X_ERROR.search(line)
+        if match and int(match.group(1)) in windows:
+            found.append(line)
+    return found
 
 
 def message_window(form, text):
@@ -275,8 +303,7 @@ def destroy_both_messages(ctx):
     first = form.wait_window("Fehler")
     ctx.seen = [first]
     expect_equal(message_window(form, "Ungültiger Wert!").name, "Fehler", "the message")
-    with ctx.desktop.connect() as connection:
-        expect(connection.destroy_window(first), "XDestroyWindow of the first message failed")
+    destroy_window(ctx, first)
     second = form.wait_window("Fehler", expected=ctx.seen)
     ctx.seen.append(second)
     expect(first not in form.windows(), "the first message is still shown")
