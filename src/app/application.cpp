@@ -21,6 +21,7 @@
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
+#include "controls/boxes/destroyed_window.h"
 #include "controls/boxes/modal_return.h"
 #include "controls/dispatch.h"
 #include "texts/user_texts.h"
@@ -143,6 +144,7 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
         QCoreApplication::setQuitLockEnabled(false);
         AgreeToSessionEnd(app);
         KeepActivationWithModal();
+        DestroyedWindowFilter::Install();
         SetFailureReporter(ReportFailure);
 
         for (const FormFactory& factory : forms) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "controls/boxes/caption_fit.h"
+#include "controls/boxes/destroyed_window.h"
 #include "controls/boxes/main_window.h"
 #include "controls/boxes/modal_return.h"
 #include "controls/input/navigation.h"
@@ -157,6 +158,8 @@ int TForm::ShowModal() {
 
     modalResult_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
+    // A native window that another client destroyed is replaced by a new one.
+    RenewDestroyedWindow(this);
     show();
     // QWidget::activateWindow() would do nothing: Qt counts a window transient for the active
     // one as active already.
@@ -177,6 +180,7 @@ int TForm::ShowModal() {
 
     hide();
     setWindowModality(Qt::NonModal);
+    RenewDestroyedWindow(this);
     previous.Restore();
     return modalResult_;
 }
