@@ -34,7 +34,9 @@ public:
         if (!armed_ || eventType != "xcb_generic_event_t" || !message)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+        // Only the server's own notice counts: any client may send an event saying a window
+        // was destroyed (the top bit of the type marks an event sent that way).
+        if (event->response_type != XCB_DESTROY_NOTIFY)
             return false;
         const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
         // The form's current window: one that the program replaced itself no longer counts.

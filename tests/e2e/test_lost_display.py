@@ -1,6 +1,7 @@
 """A program that loses its display ends at once, with one line and exit code 1: when another
 client destroys the savings form's window (XDestroyWindow, as `xdotool windowclose` does), also
-while the rate dialog's modal loop runs, and when the X server goes away. The program's own end
+while the rate dialog's modal loop runs, and when the X server goes away; a DestroyNotify that
+another client merely sends about that window is no such loss. The program's own end
 destroys that window too, and the program destroys each box it closes: neither counts, and the
 close request ends it with exit code 0 and nothing written. Each row runs a program of its own;
 the X server's end comes last, since it ends the desktop.
@@ -37,6 +38,14 @@ def destroy_window_in_dialog(desktop, program):
     destroy_window(desktop, program)
 
 
+def fake_destroy_notify_then_close_request(desktop, program):
+    # Only the X server's own word that the window is gone counts: an event another client sent
+    # saying so is not, and the window (and the program) stays.
+    with desktop.connect() as connection:
+        expect(connection.send_fake_destroy_notify(program.window), "XSendEvent failed")
+    close_request(desktop, program)
+
+
 def shown(program, title):
     return title in program.visible_windows().values()
 
@@ -64,6 +73,8 @@ ROWS = [
     # (what happens, how, exit code, everything the program writes)
     ("the close request", close_request, 0, ""),
     ("a box comes and goes, then the close request", box_then_close_request, 0, ""),
+    ("another client sends a DestroyNotify about the savings form's window, then the close "
+     "request", fake_destroy_notify_then_close_request, 0, ""),
     ("another client destroys the savings form's window", destroy_window, 1, WINDOW_DESTROYED),
     ("another client destroys it while the rate dialog's modal loop runs",
      destroy_window_in_dialog, 1, WINDOW_DESTROYED),

@@ -48,6 +48,7 @@ DESTROY_NOTIFY = 17
 MAP_NOTIFY = 19
 CLIENT_MESSAGE = 33
 NO_EVENT_MASK = 0
+STRUCTURE_NOTIFY_MASK = 1 << 17
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 XA_CARDINAL = 6
 ANY_PROPERTY_TYPE = 0
@@ -218,6 +219,17 @@ class Connection:
         event.client.data.l[1] = 0  # CurrentTime
         # An empty event mask delivers the message to the client that created the window.
         _xlib.XSendEvent(self._dpy, window, False, NO_EVENT_MASK, ctypes.byref(event))
+        return not self.sync()
+
+    def send_fake_destroy_notify(self, window):
+        """Sends the clients that watch the window's structure a DestroyNotify about it, as any
+        client may (XSendEvent); the window stays."""
+        self.sync()
+        event = _Event()
+        event.map.type = DESTROY_NOTIFY
+        event.map.event = window
+        event.map.window = window
+        _xlib.XSendEvent(self._dpy, window, False, STRUCTURE_NOTIFY_MASK, ctypes.byref(event))
         return not self.sync()
 
     def set_auto_repeat(self, enabled):
