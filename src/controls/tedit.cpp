@@ -313,11 +313,24 @@ void TEdit::paintEvent(QPaintEvent* event) {
         painted = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         painted.setDevicePixelRatio(ratio);
         painted.fill(Qt::transparent);
-        paintingByQt_ = true;
-        render(&painted, QPoint(), QRegion(rect()), QWidget::DrawChildren);
+        QPaintEvent whole(rect());
+        paintingByQt_ = true; // QLineEdit's painter opens on the copy (redirected)
+        QLineEdit::paintEvent(&whole);
         paintingByQt_ = false;
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawImage(QPoint(0, 0), painted);
+}
+
+QPaintDevice* TEdit::redirected(QPoint* offset) const {
+    if (!paintingByQt_)
+        return QLineEdit::redirected(offset);
+    if (offset != nullptr)
+        *offset = QPoint(0, 0);
+    return &paintedPhase_[blinks_ % 2];
+}
+
+QPainter* TEdit::sharedPainter() const {
+    return paintingByQt_ ? nullptr : QLineEdit::sharedPainter();
 }

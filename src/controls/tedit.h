@@ -71,6 +71,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    QPaintDevice* redirected(QPoint* offset) const override;
+    QPainter* sharedPainter() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -102,6 +104,7 @@ private:
     int blinkTimer_ = 0;              // the line control's timer that last redrew the caret
     bool awaitingBlinkPaint_ = false; // the next paint shows that redraw
     QRegion blinkRegion_;             // the region it painted
-    unsigned blinks_ = 0;    // caret blinks since the field was made; its parity is the phase
-    QImage paintedPhase_[2]; // what QLineEdit painted in each phase, as long as nothing changed
+    unsigned blinks_ = 0; // caret blinks since the field was made; its parity is the phase
+    mutable QImage
+        paintedPhase_[2]; // what QLineEdit painted in each phase, as long as nothing changed
 };
