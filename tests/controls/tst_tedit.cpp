@@ -678,9 +678,11 @@ void TestTEdit::caretBlinkOfALongTextLeavesQtsPainting() {
     paints.paints = 0;
     constexpr int blinks = 20;
     QVERIFY(QTest::qWaitFor([&] { return paints.paints >= blinks; }, 60000));
-    if (kept) // the caret goes on blinking, painted from the kept phases
+    if (kept) { // the caret goes on blinking, painted from the kept phases
         QCOMPARE(counter->panels, 0);
-    else
+        QCOMPARE(Pictures(f.a, 2).size(), 2);
+        QCOMPARE(counter->panels, 0);
+    } else
         QCOMPARE(counter->panels, paints.paints);
     QCOMPARE(f.a->Text(), text);
 
@@ -729,9 +731,12 @@ void TestTEdit::longTextLooksAsQtPaintsIt() {
 
     delete plain;
     f.a->show();
-    f.a->SetText(text);
+    // First another long text, until both of its phases are kept; then the one compared.
+    f.a->SetText(LongText("Zz", 50000));
     f.a->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(f.a->hasFocus());
+    QCOMPARE(Pictures(f.a, 2).size(), 2);
+    f.a->SetText(text);
     if (selectAll)
         f.a->selectAll();
     else
