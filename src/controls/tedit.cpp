@@ -263,7 +263,10 @@ bool TEdit::eventFilter(QObject* watched, QEvent* event) {
         // Both phases are kept: the blink needs nothing of the line control, which would measure
         // the whole text for the caret's place. Its own phase stays, which no paint reads
         // before the kept copies are forgotten; after that the blink is the line control's again
-        // until both phases are kept anew.
+        // until both phases are kept anew. A change that restarts the blink (a key, a click,
+        // the focus) shows the caret as always; after one that does not (the mouse entering the
+        // field) the line control may go on from the other phase, so that once the caret keeps
+        // its state for one blink longer or shorter.
         ++blinks_;
         update(blinkRegion_.isEmpty() ? QRegion(rect()) : blinkRegion_);
         return true;
