@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: installs what is missing, builds the release program with the benchmarks
 # (build/bench) and runs them: the amount arithmetic, start-up time, memory and instructions,
-# keystroke-to-drawn latency, and the time and instructions of one keystroke's recalculation.
+# keystroke-to-drawn latency, the idle processor time of a field holding a long text, and the
+# time and instructions of one keystroke's recalculation.
 # Their figures are recorded in BENCHMARKS.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +39,9 @@ echo "== Start-up instructions: $python -B bench/startup_callgrind.py" \
 
 echo "== Keystroke: bash bench/keystroke.sh build/bench/bin/Sparbuch 200"
 bash bench/keystroke.sh build/bench/bin/Sparbuch 200
+
+echo "== Idle long field: bash bench/idle_field.sh build/bench/bin/Sparbuch 1,10"
+bash bench/idle_field.sh build/bench/bin/Sparbuch 1,10
 
 echo "== Recalculation: build/bench/bench/bench_recalc"
 QT_QPA_PLATFORM=offscreen build/bench/bench/bench_recalc

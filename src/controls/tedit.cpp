@@ -3,10 +3,16 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTimerEvent>
 #include <algorithm>
 #include <limits>
 
@@ -60,6 +66,13 @@ TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const 
     notifiedText_ = text;
     lastLength_ = text.size();
     connect(this, &QLineEdit::textChanged, this, &TEdit::UserChangedText);
+    connect(this, &QLineEdit::textChanged, this, &TEdit::ForgetPaintedPhases);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &TEdit::ForgetPaintedPhases);
+    connect(this, &QLineEdit::selectionChanged, this, &TEdit::ForgetPaintedPhases);
+    // A new flash time restarts the blink in its visible phase.
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+            &TEdit::ForgetPaintedPhases);
+    WatchCaretBlink();
 }
 
 QString TEdit::Text() const {
@@ -110,6 +123,9 @@ void TEdit::UserChangedText(const QString& text) {
 }
 
 bool TEdit::event(QEvent* event) {
+    // Whatever reaches the field may change how it looks; painting and questions do not.
+    if (event->type() != QEvent::Paint && event->type() != QEvent::InputMethodQuery)
+        ForgetPaintedPhases();
     const UndoEffect effect = EventEffect(event);
     if (effect == UndoEffect::None)
         return QLineEdit::event(event);
@@ -215,4 +231,109 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
         else
             setSelection(start, length);
     }
+}
+
+void TEdit::WatchCaretBlink() {
+    // QLineEdit keeps its text, caret and blink timer in a child object, its line control, which
+    // toggles the caret in its timer event and asks for the caret's redraw with updateNeeded.
+    for (QObject* child : children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0) {
+            lineControl_ = child;
+            break;
+        }
+    }
+    if (lineControl_ == nullptr)
+        return;
+    const QMetaObject* control = lineControl_->metaObject();
+    const int signal = control->indexOfSignal("updateNeeded(QRect)");
+    const int slot = staticMetaObject.indexOfSlot("LineControlRedraws()");
+    if (signal < 0 || slot < 0 ||
+        !connect(lineControl_, control->method(signal), this, staticMetaObject.method(slot))) {
+        lineControl_ = nullptr;
+        return;
+    }
+    lineControl_->installEventFilter(this);
+}
+
+bool TEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lineControl_ || event->type() != QEvent::Timer)
+        return QLineEdit::eventFilter(watched, event);
+    const int timer = static_cast<QTimerEvent*>(event)->timerId();
+    if (timer == blinkTimer_ && !paintedPhase_[0].isNull() && !paintedPhase_[1].isNull()) {
+        // Both phases are kept: the blink needs nothing of the line control, which would measure
+        // the whole text for the caret's place. Its own phase stays, which no paint reads
+        // before the kept copies are forgotten; after that the blink is the line control's again
+        // until both phases are kept anew. A change that restarts the blink (a key, a click,
+        // the focus) shows the caret as always; after one that does not (the mouse entering the
+        // field) the line control may go on from the other phase, so that once the caret keeps
+        // its state for one blink longer or shorter.
+        ++blinks_;
+        update(blinkRegion_.isEmpty() ? QRegion(rect()) : blinkRegion_);
+        return true;
+    }
+    // The line control handles its timer here, so that a tick that redraws the caret (the blink;
+    // its other timers redraw nothing) is known as such: it moves to the other phase.
+    inControlTimer_ = true;
+    blinked_ = false;
+    watched->event(event);
+    inControlTimer_ = false;
+    if (blinked_) {
+        ++blinks_;
+        blinkTimer_ = timer;
+        awaitingBlinkPaint_ = true;
+    }
+    return true;
+}
+
+void TEdit::LineControlRedraws() {
+    if (inControlTimer_)
+        blinked_ = true;
+    else
+        ForgetPaintedPhases();
+}
+
+void TEdit::ForgetPaintedPhases() {
+    paintedPhase_[0] = QImage();
+    paintedPhase_[1] = QImage();
+    blinkRegion_ = QRegion();
+    awaitingBlinkPaint_ = false;
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+    if (paintingByQt_ || lineControl_ == nullptr || text().size() < LongText) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    if (awaitingBlinkPaint_) {
+        blinkRegion_ = event->region();
+        awaitingBlinkPaint_ = false;
+    }
+    QImage& painted = paintedPhase_[blinks_ % 2];
+    if (painted.isNull()) {
+        // What QLineEdit paints of the whole field, over nothing; the area behind it is painted
+        // anew with every paint, as for any field.
+        const qreal ratio = devicePixelRatioF();
+        painted = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(ratio);
+        painted.fill(Qt::transparent);
+        QPaintEvent whole(rect());
+        paintingByQt_ = true; // QLineEdit's painter opens on the copy (redirected)
+        QLineEdit::paintEvent(&whole);
+        paintingByQt_ = false;
+    }
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPoint(0, 0), painted);
+}
+
+QPaintDevice* TEdit::redirected(QPoint* offset) const {
+    if (!paintingByQt_)
+        return QLineEdit::redirected(offset);
+    if (offset != nullptr)
+        *offset = QPoint(0, 0);
+    return &paintedPhase_[blinks_ % 2];
+}
+
+QPainter* TEdit::sharedPainter() const {
+    return paintingByQt_ ? nullptr : QLineEdit::sharedPainter();
 }

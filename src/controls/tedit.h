@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QLineEdit>
+#include <QRegion>
 #include <functional>
 
 #include "controls/dispatch.h"
@@ -32,6 +34,12 @@ enum class UndoEffect { None, Adds, Moves };
 // programmatically (the first focus of a form) selects the whole text; a mouse click puts the caret
 // at the click and selects nothing; when the focus merely comes back because the window becomes
 // active again, the selection stays as it was.
+//
+// Painting: QLineEdit lays out and measures its whole text on every paint, also when only the
+// caret blinks. A field holding a long text (LongText characters or more) therefore keeps what
+// Qt paints for each of the two caret phases and shows a blink from that copy; any event to the
+// field, any change of text, caret or selection, and any redraw its line control asks for other
+// than the blink itself forgets the copy, so what is shown is always what Qt paints.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -56,8 +64,15 @@ public:
     // QLineEdit keeps 16 bytes per character removed or inserted, so this is about 1 MiB.
     static constexpr qsizetype UndoHistoryLimit = qsizetype(1) << 16;
 
+    // Texts of this many characters or more are painted through the kept copy of each caret phase.
+    static constexpr qsizetype LongText = 4096;
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    QPaintDevice* redirected(QPoint* offset) const override;
+    QPainter* sharedPainter() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -70,6 +85,10 @@ private:
     // Forgets the undo history when it is over the limit. Text, caret and selection stay;
     // nothing notifies.
     void LimitUndoHistory();
+    // Finds QLineEdit's line control and follows its caret blink; without it every paint is Qt's.
+    void WatchCaretBlink();
+    Q_SLOT void LineControlRedraws();
+    void ForgetPaintedPhases();
 
     bool writing_ = false;
     bool hideSelection_ = true;
@@ -77,4 +96,15 @@ private:
     qsizetype undoCharacters_ = 0;
     qsizetype lastLength_ = 0;
     int counting_ = 0; // RunEdit is counting the edit that runs
+
+    QObject* lineControl_ = nullptr;
+    bool inControlTimer_ = false;     // the line control handles one of its timers
+    bool blinked_ = false;            // ... and that timer redrew the caret
+    bool paintingByQt_ = false;       // QLineEdit paints into a phase's copy
+    int blinkTimer_ = 0;              // the line control's timer that last redrew the caret
+    bool awaitingBlinkPaint_ = false; // the next paint shows that redraw
+    QRegion blinkRegion_;             // the region it painted
+    unsigned blinks_ = 0; // caret blinks since the field was made; its parity is the phase
+    mutable QImage
+        paintedPhase_[2]; // what QLineEdit painted in each phase, as long as nothing changed
 };

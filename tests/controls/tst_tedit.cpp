@@ -8,6 +8,10 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QSet>
+#include <QStyleFactory>
+#include <QStyleHints>
 #include <QTest>
 
 #include "controls/tedit.h"
@@ -87,6 +91,10 @@ private slots:
     void largePastesKeepTheHeapBounded_data();
     void largePastesKeepTheHeapBounded();
     void undoAfterLargePastes();
+    void caretBlinkOfALongTextLeavesQtsPainting_data();
+    void caretBlinkOfALongTextLeavesQtsPainting();
+    void longTextLooksAsQtPaintsIt_data();
+    void longTextLooksAsQtPaintsIt();
 };
 
 void TestTEdit::writeNotifiesOnlyOnDifference_data() {
@@ -576,6 +584,167 @@ void TestTEdit::undoAfterLargePastes() {
     QTest::keyClick(f.a, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.a->Text(), two);
     QCOMPARE(recorder.count, 11);
+}
+
+namespace {
+
+// The application's style, counting how often QLineEdit paints one field: every paint of QLineEdit
+// draws the field's panel once.
+class PanelCounter : public QProxyStyle {
+public:
+    explicit PanelCounter(const QWidget* field)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), field_(field) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelLineEdit && widget == field_)
+            ++panels;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable int panels = 0;
+
+private:
+    const QWidget* field_;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A quick caret blink (every 20 ms) for as long as it lives; the system's flash time after.
+struct QuickBlink {
+    int before = QApplication::cursorFlashTime();
+    QuickBlink() { QApplication::setCursorFlashTime(40); }
+    ~QuickBlink() { QApplication::setCursorFlashTime(before); }
+};
+
+// Every picture of a widget that `grab()` gives until there are `count` different ones.
+QList<QImage> Pictures(QWidget* widget, int count) {
+    QList<QImage> seen;
+    const bool enough = QTest::qWaitFor(
+        [&] {
+            const QImage picture = widget->grab().toImage();
+            if (!seen.contains(picture))
+                seen << picture;
+            return seen.size() >= count;
+        },
+        60000);
+    return enough ? seen : QList<QImage>();
+}
+
+QString LongText(const char* kind, qsizetype length) {
+    const QString start = QLatin1String(kind);
+    return start + QString(length - start.size(), QLatin1Char(kind[0] == '1' ? ' ' : 'x'));
+}
+
+} // namespace
+
+void TestTEdit::caretBlinkOfALongTextLeavesQtsPainting_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("0,00: every paint is Qt's") << QStringLiteral("0,00") << false;
+    QTest::newRow("4095 characters: every paint is Qt's") << LongText("1", 4095) << false;
+    QTest::newRow("4096 characters: kept phases") << LongText("1", 4096) << true;
+    QTest::newRow("4097 characters: kept phases") << LongText("1", 4097) << true;
+    // A digit and blanks have no direction of their own, so Qt looks through the whole text for
+    // one; letters end that search at once.
+    QTest::newRow("1 and 10^6 blanks: kept phases") << LongText("1", 1000000) << true;
+    QTest::newRow("Abc and 10^6 x: kept phases") << LongText("Abc", 1000000) << true;
+}
+
+void TestTEdit::caretBlinkOfALongTextLeavesQtsPainting() {
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    QuickBlink blink;
+    EditForm f;
+    auto* counter = new PanelCounter(f.a);
+    f.a->setStyle(counter);
+    PaintCounter paints(f.a);
+    f.a->SetText(text);
+    QVERIFY(f.ShowActive());
+    f.a->setFocus(Qt::MouseFocusReason);
+    f.a->setCursorPosition(int(text.size())); // the caret at the end, nothing selected
+    // The focus, the first paint and the first blinks, until both phases have been painted.
+    QVERIFY(QTest::qWaitFor([&] { return paints.paints >= 4; }, 60000));
+
+    counter->panels = 0;
+    paints.paints = 0;
+    constexpr int blinks = 20;
+    QVERIFY(QTest::qWaitFor([&] { return paints.paints >= blinks; }, 60000));
+    if (kept) { // the caret goes on blinking, painted from the kept phases
+        QCOMPARE(counter->panels, 0);
+        QCOMPARE(Pictures(f.a, 2).size(), 2);
+        QCOMPARE(counter->panels, 0);
+    } else
+        QCOMPARE(counter->panels, paints.paints);
+    QCOMPARE(f.a->Text(), text);
+
+    // A key changes the text: Qt paints again, then the blink is free once more.
+    QTest::keyClick(f.a, Qt::Key_Backspace);
+    QCOMPARE(f.a->Text(), text.chopped(1));
+    QVERIFY(QTest::qWaitFor([&] { return counter->panels > 0; }, 60000));
+    if (f.a->Text().size() >= TEdit::LongText) {
+        QVERIFY(QTest::qWaitFor([&] { return paints.paints >= 2 * blinks + 4; }, 60000));
+        const int panels = counter->panels;
+        QVERIFY(QTest::qWaitFor([&] { return paints.paints >= 3 * blinks + 4; }, 60000));
+        QCOMPARE(counter->panels, panels);
+        QVERIFY2(panels <= 3, qPrintable(QString::number(panels)));
+    }
+    f.a->setStyle(nullptr);
+    delete counter;
+}
+
+void TestTEdit::longTextLooksAsQtPaintsIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selectAll");
+    QTest::newRow("1 and blanks, caret at the end") << LongText("1", 100000) << false;
+    QTest::newRow("1 and blanks, all selected") << LongText("1", 100000) << true;
+    QTest::newRow("Abc and x, caret at the end") << LongText("Abc", 100000) << false;
+}
+
+void TestTEdit::longTextLooksAsQtPaintsIt() {
+    QFETCH(QString, text);
+    QFETCH(bool, selectAll);
+    QuickBlink blink;
+    EditForm f;
+    QVERIFY(f.ShowActive());
+    // A plain line edit in the field's place, with the same text, caret and selection.
+    auto* plain = new QLineEdit(f.form.Client());
+    plain->setGeometry(f.a->geometry());
+    plain->setMaxLength(std::numeric_limits<int>::max());
+    plain->setText(text);
+    f.a->hide();
+    plain->show();
+    plain->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(plain->hasFocus());
+    if (selectAll)
+        plain->selectAll();
+    const QList<QImage> qt = Pictures(plain, 2); // caret shown and hidden
+    QCOMPARE(qt.size(), 2);
+
+    delete plain;
+    f.a->show();
+    // First another long text, until both of its phases are kept; then the one compared.
+    f.a->SetText(LongText("Zz", 50000));
+    f.a->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(f.a->hasFocus());
+    QCOMPARE(Pictures(f.a, 2).size(), 2);
+    f.a->SetText(text);
+    if (selectAll)
+        f.a->selectAll();
+    else
+        f.a->setCursorPosition(int(text.size()));
+    const QList<QImage> ours = Pictures(f.a, 2);
+    QCOMPARE(ours.size(), qt.size());
+    for (const QImage& picture : ours)
+        QVERIFY(qt.contains(picture));
 }
 
 QTEST_MAIN(TestTEdit)
