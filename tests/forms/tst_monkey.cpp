@@ -12,23 +12,40 @@
 // - the heap grew by no more than a bound.
 // A failure prints the seed and the shortest list of actions found that still fails.
 //
-// At the end it prints a summary: the run's figures, then the events and time of each kind, the
-// time outside every event and the wall time, which the times above it add up to. It runs on the
-// offscreen platform unless QT_QPA_PLATFORM names another, and lifts QtTest's warning limit, so
-// the summary shows at any length of run.
+// The run replays exactly from its seed: the same actions, the same boxes answered in the same
+// ways, the same verdicts, on any machine and under any load. Nothing in it waits for time: the
+// arrows' repetition runs on a hand clock that counts the steps the program made, paints come
+// before each action and each box's answer rather than on the window system's timer, a line
+// edit's triple-click interval has always run out when the next action starts, and Qt's hashes
+// take a fixed seed. Timers that still fire on their own (the caret's blink) change nothing the
+// monkey or a rule looks at.
+//
+// At the end it prints a summary in two parts. The first is fixed by the seed and the count: the
+// events of each kind, the boxes answered, the rate dialog openings and a digest of the state
+// after every event (the texts, the term, the selected items, the focus, the caret and the
+// selection, the boxes so far). The second, its lines marked "measured:", is what the machine
+// adds and differs from run to run: the time of each kind, the time outside every event and the
+// wall time, which the times above it add up to, and the heap's peak. No verdict reads a time;
+// the heap's bound is checked against what the program holds, which the replayed actions fix.
+// SPARBUCH_MONKEY_TRACE=FILE writes the state after each event as one line of FILE, to find
+// where two runs part. It runs on the offscreen platform unless QT_QPA_PLATFORM names another,
+// and lifts QtTest's warning limit, so the summary shows at any length of run.
 //
 // Settings (environment, or arguments before the QtTest ones): SPARBUCH_MONKEY_SEED / -seed N,
 // SPARBUCH_MONKEY_EVENTS / -events N, SPARBUCH_MONKEY_SHRINK / -shrink N (trials, 0: none),
-// SPARBUCH_MONKEY_HEAP_MIB / -heap-mib N.
+// SPARBUCH_MONKEY_HEAP_MIB / -heap-mib N, SPARBUCH_MONKEY_TRACE (a file).
 //
 // The savings form's own close (its close button, Alt+S, S on a control that takes no text, its
 // close box) ends the program and so ends every later modal loop; the monkey leaves it out.
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QtTest>
 #include <algorithm>
 #include <cstdint>
@@ -89,6 +106,13 @@ bool Parses(const QString& text) {
 bool IsTerm(const QString& text) {
     static const QRegularExpression integer(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
     return integer.match(text).hasMatch() && text.toInt() <= 500;
+}
+
+// FNV-1a: a digest whose value is fixed by its definition, the same on every machine.
+std::uint64_t Fnv(const QByteArray& bytes, std::uint64_t hash = 0xCBF29CE484222325ull) {
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return hash;
 }
 
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b) {
@@ -161,9 +185,20 @@ public:
     int countPerKind[MonkeyEvent::Wait + 1] = {};
     int boxesAnswered = 0;
     int dialogOpenings = 0;
+    // The state after every event, folded in order; two runs that did the same have the same.
+    std::uint64_t digest = Fnv({});
+    // When set, each event's state is written to it as one line, to find where two runs part.
+    QIODevice* trace = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Painting moves the view of a long text (a line edit scrolls to its caret when it paints),
+        // and where a click lands in the text depends on that view. The window system asks for
+        // paints on a timer, so they would come after a number of events that depends on the
+        // machine's speed; the monkey paints every window itself before each action instead.
+        if (!painting_ && (event->type() == QEvent::UpdateLater ||
+                           (event->type() == QEvent::UpdateRequest && watched->isWindowType())))
+            return true;
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
             if (window->isWindow() && window->windowModality() == Qt::ApplicationModal) {
@@ -268,12 +303,44 @@ private:
             current_ = i; // the rate dialog's events ran inside this one
             if (check.isEmpty())
                 Check(e);
+            Record(i, e);
             Charge();
             running_.pop_back();
             ++countPerKind[e.kind];
         }
         if (inside && dialog && DialogOpen())
             forms_->rate->Close();
+    }
+
+    // Folds what the event left behind into the run's digest: the texts, the focus, the caret
+    // and selection, the boxes and dialog openings so far.
+    void Record(int i, const MonkeyEvent& e) {
+        const TSparbuch& s = *forms_->savings;
+        QString line = QStringLiteral("%1 %2 b%3 d%4 r%5 c%6 t%7 ")
+                           .arg(i)
+                           .arg(int(e.kind))
+                           .arg(boxesAnswered)
+                           .arg(dialogOpenings)
+                           .arg(s.RGBerechnung->ItemIndex())
+                           .arg(s.RGWaehrung->ItemIndex())
+                           .arg(s.SEdLaufzeit->Text());
+        QWidget* focus = Focused();
+        line += Name(focus);
+        if (const auto* edit = qobject_cast<const QLineEdit*>(focus))
+            line += QStringLiteral(" @%1 s%2+%3")
+                        .arg(edit->cursorPosition())
+                        .arg(edit->selectionStart())
+                        .arg(edit->selectedText().size());
+        for (const QString& text :
+             {s.EdAnfangskapital->Text(), s.EdZinssatz->Text(), s.EdEndkapital->Text(),
+              forms_->rate->EdEingabeWechselkurs->Text()})
+            line += QStringLiteral(" %1:%2")
+                        .arg(text.size())
+                        .arg(Fnv(text.toUtf8()), 16, 16, QLatin1Char('0'));
+        line += QLatin1Char(' ') + check;
+        digest = Fnv(line.toUtf8(), digest);
+        if (trace)
+            trace->write(line.toUtf8() + '\n');
     }
 
     void Note(const QString& what) {
@@ -311,9 +378,43 @@ private:
             QCoreApplication::processEvents();
     }
 
+    // Paints every window now, as the timer-driven paints that the event filter holds back
+    // would have.
+    void Paint() {
+        painting_ = true;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->repaint();
+        painting_ = false;
+    }
+
+    // A line edit takes a press within the double-click interval after a double-click as a
+    // triple click, timed with a timer of its own. The monkey's actions come one after the other
+    // as separate gestures (QtTest's mouse clock, too, puts more than the interval after every
+    // release), so the interval has always run out when the next action starts, however fast
+    // the machine got there.
+    void EndTripleClickIntervals() {
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            if (!edit)
+                continue;
+            for (const QAbstractEventDispatcher::TimerInfo& timer :
+                 dispatcher->registeredTimers(edit)) {
+                if (timer.interval != interval)
+                    continue;
+                QTimerEvent expired(timer.timerId);
+                QCoreApplication::sendEvent(edit, &expired);
+            }
+        }
+    }
+
     void Execute(const MonkeyEvent& e) {
         TForm* form = ActiveForm();
+        EndTripleClickIntervals();
         Activate(form);
+        Paint();
         QWindow* window = form->windowHandle();
         const bool onSavings = form == forms_->savings.get();
         answerSeed_ = e.b;
@@ -533,6 +634,7 @@ private:
         ProcessUntil([&] { return !box || QApplication::activeWindow() == box; });
         if (!box || !box->isVisible())
             return;
+        Paint();
         ++boxesAnswered;
         ++boxInEvent_;
         if (holding_ && !termAtFirstBox_)
@@ -673,6 +775,7 @@ private:
     std::unique_ptr<ManualRepeatClock> repeatClock_;
     QElapsedTimer clock_;
     std::int64_t chargedUpTo_ = 0;
+    bool painting_ = false;
     std::vector<int> running_; // the kinds of the events running, innermost last
     std::unique_ptr<Forms> forms_;
     std::size_t heapStart_ = 0;
@@ -722,24 +825,35 @@ void TestMonkey::cleanupTestCase() {
 void TestMonkey::randomActionsKeepTheRules() {
     const std::vector<MonkeyEvent> events = MakeMonkeyEvents(g_settings.seed, g_settings.events);
     Monkey monkey(events, false);
+    QFile traceFile(qEnvironmentVariable("SPARBUCH_MONKEY_TRACE"));
+    if (!traceFile.fileName().isEmpty()) {
+        QVERIFY2(traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate),
+                 qPrintable(traceFile.fileName()));
+        monkey.trace = &traceFile;
+    }
     const bool passed = monkey.Run();
     const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
     int ran = 0;
     for (const int count : monkey.countPerKind)
         ran += count;
-    qInfo("monkey: seed %llu, %d events in %.1f s, %d boxes answered, %d rate dialog openings, "
-          "heap peak %.1f MiB above the start",
-          static_cast<unsigned long long>(g_settings.seed), ran, ms(monkey.wallNs) / 1000.0,
-          monkey.boxesAnswered, monkey.dialogOpenings, monkey.peakHeapMiB);
-    // The lines below add up to the last one.
+    // What the seed fixes: the same on every run of it.
+    qInfo("monkey: seed %llu, %d events, %d boxes answered, %d rate dialog openings, "
+          "state digest %016llx",
+          static_cast<unsigned long long>(g_settings.seed), ran, monkey.boxesAnswered,
+          monkey.dialogOpenings, static_cast<unsigned long long>(monkey.digest));
     static const char* const kinds[] = {"character",  "editing key",   "Alt+letter",
                                         "Ctrl+key",   "paste",         "click",
                                         "arrow hold", "close request", "wait"};
     for (int k = 0; k <= MonkeyEvent::Wait; ++k)
-        qInfo("monkey: %-13s %7d events, %10.1f ms", kinds[k], monkey.countPerKind[k],
-              ms(monkey.nsPerKind[k]));
-    qInfo("monkey: %-13s %7s         %10.1f ms", "no event", "", ms(monkey.outsideEventsNs));
-    qInfo("monkey: %-13s %7d events, %10.1f ms", "wall time", ran, ms(monkey.wallNs));
+        qInfo("monkey: %-13s %7d events", kinds[k], monkey.countPerKind[k]);
+    // What the machine adds, different on every run: times, and the heap, whose figure depends on
+    // what the event loop happened to paint in between. The times add up to the wall time.
+    qInfo("monkey: measured: %.1f s, heap peak %.1f MiB above the start",
+          ms(monkey.wallNs) / 1000.0, monkey.peakHeapMiB);
+    for (int k = 0; k <= MonkeyEvent::Wait; ++k)
+        qInfo("monkey: measured: %-13s %10.1f ms", kinds[k], ms(monkey.nsPerKind[k]));
+    qInfo("monkey: measured: %-13s %10.1f ms", "no event", ms(monkey.outsideEventsNs));
+    qInfo("monkey: measured: %-13s %10.1f ms", "wall time", ms(monkey.wallNs));
     if (passed)
         return;
 
@@ -836,6 +950,9 @@ int main(int argc, char** argv) {
     g_settings.shrinkTrials = static_cast<int>(shrink);
     g_settings.heapMiB = static_cast<int>(heap);
 
+    // Qt's hashes iterate in an order drawn from a random seed per process; the monkey's run is
+    // fixed by its own seed alone.
+    QHashSeed::setDeterministicGlobalSeed();
     // A long run takes as long as its count asks for; CTest's timeout guards the bounded one.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
