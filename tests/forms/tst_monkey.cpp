@@ -395,9 +395,13 @@ private:
     // triple click, timed with a timer of its own. The monkey's actions come one after the other
     // as separate gestures (QtTest's mouse clock, too, puts more than the interval after every
     // release), so the interval has always run out when the next action starts, however fast
-    // the machine got there.
+    // the machine got there. The edit's timer is known by its interval; the only other timer
+    // an edit runs on itself is the drag timer (the press in a selection), whose timeout starts
+    // a drag: where the two intervals are alike (not on the offscreen platform), nothing ends.
     void EndTripleClickIntervals() {
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (interval == QGuiApplication::styleHints()->startDragTime())
+            return;
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         for (QWidget* widget : QApplication::allWidgets()) {
             auto* edit = qobject_cast<QLineEdit*>(widget);
