@@ -198,7 +198,8 @@ protected:
         // Painting moves the view of a long text (a line edit scrolls to its caret when it paints),
         // and where a click lands in the text depends on that view. The window system asks for
         // paints on a timer, so they would come after a number of events that depends on the
-        // machine's speed; the monkey paints every window itself before each action instead.
+        // machine's speed; the monkey paints every window itself before each action and each
+        // box's answer instead.
         if (!painting_ && (event->type() == QEvent::UpdateLater ||
                            (event->type() == QEvent::UpdateRequest && watched->isWindowType())))
             return true;
@@ -853,8 +854,9 @@ void TestMonkey::randomActionsKeepTheRules() {
                                         "arrow hold", "close request", "wait"};
     for (int k = 0; k <= MonkeyEvent::Wait; ++k)
         qInfo("monkey: %-13s %7d events", kinds[k], monkey.countPerKind[k]);
-    // What the machine adds, different on every run: times, and the heap, whose figure depends on
-    // what the event loop happened to paint in between. The times add up to the wall time.
+    // What the machine adds, different on every run: the times, which add up to the wall time,
+    // and the heap, whose figure moves by some KiB with what the event loop allocates on its own
+    // time.
     qInfo("monkey: measured: %.1f s, heap peak %.1f MiB above the start",
           ms(monkey.wallNs) / 1000.0, monkey.peakHeapMiB);
     for (int k = 0; k <= MonkeyEvent::Wait; ++k)
