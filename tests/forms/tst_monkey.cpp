@@ -14,11 +14,10 @@
 //
 // The run replays exactly from its seed: the same actions, the same boxes answered in the same
 // ways, the same verdicts, on any machine and under any load. Nothing in it waits for time: the
-// arrows' repetition runs on a hand clock that counts the steps the program made, paints come
-// before each action and each box's answer rather than on the window system's timer, a line
-// edit's triple-click interval has always run out when the next action starts, and Qt's hashes
-// take a fixed seed. Timers that still fire on their own (the caret's blink) change nothing the
-// monkey or a rule looks at.
+// arrows' repetition runs on a hand clock that counts the steps the program made, a line edit's
+// triple-click interval has always run out when the next action starts, and Qt's hashes take a
+// fixed seed. Timers that still fire on their own (the caret's blink, the window system's paints)
+// change nothing the monkey or a rule looks at.
 //
 // At the end it prints a summary in two parts. The first is fixed by the seed and the count: the
 // events of each kind, the boxes answered, the rate dialog openings and a digest of the state
@@ -26,7 +25,7 @@
 // selection, the boxes so far). The second, its lines marked "measured:", is what the machine
 // adds and differs from run to run: the time of each kind, the time outside every event and the
 // wall time, which the times above it add up to, and the heap's peak. No verdict reads a time.
-// The heap's figure differs by a few KiB from run to run (10.737 to 10.742 MiB in five runs of
+// The heap's figure differs by a few KiB from run to run (10.735 to 10.742 MiB in five runs of
 // the gate's count, two of them sharing one core), through what the event loop allocates on its
 // own time between the actions; the heap rule's verdict could only differ for a run whose peak
 // comes that close to its bound (64 MiB; 100,000 events of seed 7 peak at 25.5 MiB).
@@ -42,6 +41,7 @@
 // close box) ends the program and so ends every later modal loop; the monkey leaves it out.
 
 #include <QAbstractEventDispatcher>
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +125,15 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b) {
     return h ^ (h >> 12);
 }
 
+// A click decoded from b: the point within a control of the given size, and whether it is a
+// double-click.
+bool DecodeClick(std::uint32_t b, QSize size, QPoint* at) {
+    *at = QPoint(
+        static_cast<int>(b % static_cast<std::uint32_t>(std::max(1, size.width()))),
+        static_cast<int>((b >> 12) % static_cast<std::uint32_t>(std::max(1, size.height()))));
+    return (b >> 24) % 10 == 0;
+}
+
 // Keys for the characters the monkey types.
 Qt::Key KeyOf(QChar c, Qt::KeyboardModifiers* modifiers) {
     *modifiers = Qt::NoModifier;
@@ -195,14 +204,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Painting moves the view of a long text (a line edit scrolls to its caret when it paints),
-        // and where a click lands in the text depends on that view. The window system asks for
-        // paints on a timer, so they would come after a number of events that depends on the
-        // machine's speed; the monkey paints every window itself before each action and each
-        // box's answer instead.
-        if (!painting_ && (event->type() == QEvent::UpdateLater ||
-                           (event->type() == QEvent::UpdateRequest && watched->isWindowType())))
-            return true;
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
             if (window->isWindow() && window->windowModality() == Qt::ApplicationModal) {
@@ -382,16 +383,6 @@ private:
             QCoreApplication::processEvents();
     }
 
-    // Paints every window now, as the timer-driven paints that the event filter holds back
-    // would have.
-    void Paint() {
-        painting_ = true;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                window->repaint();
-        painting_ = false;
-    }
-
     // A line edit takes a press within the double-click interval after a double-click as a
     // triple click, timed with a timer of its own. The monkey's actions come one after the other
     // as separate gestures (QtTest's mouse clock, too, puts more than the interval after every
@@ -422,7 +413,6 @@ private:
         TForm* form = ActiveForm();
         EndTripleClickIntervals();
         Activate(form);
-        Paint();
         QWindow* window = form->windowHandle();
         const bool onSavings = form == forms_->savings.get();
         answerSeed_ = e.b;
@@ -521,11 +511,8 @@ private:
             const QList<QWidget*> targets = Targets(onSavings);
             QWidget* target = targets.at(
                 static_cast<qsizetype>(e.a % static_cast<std::uint32_t>(targets.size())));
-            const QPoint at(
-                static_cast<int>(e.b % static_cast<std::uint32_t>(std::max(1, target->width()))),
-                static_cast<int>((e.b >> 12) %
-                                 static_cast<std::uint32_t>(std::max(1, target->height()))));
-            const bool twice = (e.b >> 24) % 10 == 0;
+            QPoint at;
+            const bool twice = DecodeClick(e.b, target->size(), &at);
             Note(QStringLiteral("%1 %2 at %3,%4")
                      .arg(twice ? QStringLiteral("double-click") : QStringLiteral("click"),
                           Name(target))
@@ -642,7 +629,6 @@ private:
         ProcessUntil([&] { return !box || QApplication::activeWindow() == box; });
         if (!box || !box->isVisible())
             return;
-        Paint();
         ++boxesAnswered;
         ++boxInEvent_;
         if (holding_ && !termAtFirstBox_)
@@ -783,7 +769,6 @@ private:
     std::unique_ptr<ManualRepeatClock> repeatClock_;
     QElapsedTimer clock_;
     std::int64_t chargedUpTo_ = 0;
-    bool painting_ = false;
     std::vector<int> running_; // the kinds of the events running, innermost last
     std::unique_ptr<Forms> forms_;
     std::size_t heapStart_ = 0;
@@ -818,6 +803,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void randomActionsKeepTheRules();
+    void clickAfterDoubleClickIsNoTripleClick();
     void shrinkKeepsTheFailingCheck();
 };
 
@@ -893,6 +879,52 @@ void TestMonkey::randomActionsKeepTheRules() {
                          .arg(monkey.failedAt + 1)
                          .arg(check, monkey.message)
                          .arg(g_settings.events)));
+}
+
+namespace {
+
+// The b of a Click event at `at` of a control of the given size, once or twice.
+std::uint32_t ClickCode(QSize size, QPoint at, bool twice) {
+    for (std::uint64_t b = static_cast<std::uint64_t>(at.x()); b <= 0xFFFFFFFFu;
+         b += static_cast<std::uint64_t>(std::max(1, size.width()))) {
+        QPoint decoded;
+        const bool decodedTwice = DecodeClick(static_cast<std::uint32_t>(b), size, &decoded);
+        if (decoded == at && decodedTwice == twice)
+            return static_cast<std::uint32_t>(b);
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestMonkey::clickAfterDoubleClickIsNoTripleClick() {
+    // Whether a click counts as a triple click follows from the actions before it alone, not
+    // from how long the machine took for them: a click on the spot of a double-click, as the
+    // action after it, is a click of its own and leaves no selection.
+    QSize size;
+    {
+        Forms forms;
+        size = forms.savings->EdZinssatz->size();
+    }
+    const QPoint at(3, size.height() / 2);
+    const MonkeyEvent click{MonkeyEvent::Click, 1, ClickCode(size, at, false)}; // EdZinssatz
+    const MonkeyEvent doubleClick{MonkeyEvent::Click, 1, ClickCode(size, at, true)};
+    const MonkeyEvent paste{MonkeyEvent::Paste, 5, 1}; // "1234,56" over the whole text
+    Monkey monkey({click, paste, doubleClick, click}, false);
+    QBuffer trace;
+    trace.open(QIODevice::WriteOnly);
+    monkey.trace = &trace;
+    QVERIFY2(monkey.Run(), qPrintable(monkey.check + QStringLiteral(": ") + monkey.message));
+    const QStringList lines =
+        QString::fromUtf8(trace.data()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    static const QRegularExpression caret(QStringLiteral(" EdZinssatz @(\\d+) s-?\\d+\\+(\\d+) "));
+    const QRegularExpressionMatch match = caret.match(lines.last());
+    QVERIFY2(match.hasMatch(), qPrintable(lines.last()));
+    QVERIFY2(match.captured(2) == QLatin1String("0"),
+             qPrintable(QStringLiteral("%1 characters selected after the click (the caret at "
+                                       "%2): it was taken as a triple click")
+                            .arg(match.captured(2), match.captured(1))));
 }
 
 void TestMonkey::shrinkKeepsTheFailingCheck() {
