@@ -25,10 +25,11 @@
 // selection, the boxes so far). The second, its lines marked "measured:", is what the machine
 // adds and differs from run to run: the time of each kind, the time outside every event and the
 // wall time, which the times above it add up to, and the heap's peak. No verdict reads a time.
-// The heap's figure differs by a few KiB from run to run (10.735 to 10.742 MiB in five runs of
-// the gate's count, two of them sharing one core), through what the event loop allocates on its
-// own time between the actions; the heap rule's verdict could only differ for a run whose peak
-// comes that close to its bound (64 MiB; 100,000 events of seed 7 peak at 25.5 MiB).
+// The heap's figure differs a little from run to run (10.735 to 10.742 MiB in five runs of the
+// gate's count, two of them sharing one core; 25.5 and 25.6 MiB for 100,000 events of seed 7,
+// alone and sharing one core), through what the event loop allocates on its own time between
+// the actions; the heap rule's verdict could only differ for a run whose peak comes that close
+// to its bound (64 MiB).
 // SPARBUCH_MONKEY_TRACE=FILE writes the state after each event as one line of FILE, to find
 // where two runs part. It runs on the offscreen platform unless QT_QPA_PLATFORM names another,
 // and lifts QtTest's warning limit, so the summary shows at any length of run.
