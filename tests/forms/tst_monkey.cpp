@@ -842,7 +842,7 @@ void TestMonkey::randomActionsKeepTheRules() {
     for (int k = 0; k <= MonkeyEvent::Wait; ++k)
         qInfo("monkey: %-13s %7d events", kinds[k], monkey.countPerKind[k]);
     // What the machine adds, different on every run: the times, which add up to the wall time,
-    // and the heap, whose figure moves by some KiB with what the event loop allocates on its own
+    // and the heap, whose figure moves a little with what the event loop allocates on its own
     // time.
     qInfo("monkey: measured: %.1f s, heap peak %.1f MiB above the start",
           ms(monkey.wallNs) / 1000.0, monkey.peakHeapMiB);
