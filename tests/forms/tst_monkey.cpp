@@ -12,23 +12,44 @@
 // - the heap grew by no more than a bound.
 // A failure prints the seed and the shortest list of actions found that still fails.
 //
-// At the end it prints a summary: the run's figures, then the events and time of each kind, the
-// time outside every event and the wall time, which the times above it add up to. It runs on the
-// offscreen platform unless QT_QPA_PLATFORM names another, and lifts QtTest's warning limit, so
-// the summary shows at any length of run.
+// The run replays exactly from its seed: the same actions, the same boxes answered in the same
+// ways, the same verdicts, on any machine and under any load. Nothing in it waits for time: the
+// arrows' repetition runs on a hand clock that counts the steps the program made, a line edit's
+// triple-click interval has always run out when the next action starts, and Qt's hashes take a
+// fixed seed. Timers that still fire on their own (the caret's blink, the window system's paints)
+// change nothing the monkey or a rule looks at.
+//
+// At the end it prints a summary in two parts. The first is fixed by the seed and the count: the
+// events of each kind, the boxes answered, the rate dialog openings and a digest of the state
+// after every event (the texts, the term, the selected items, the focus, the caret and the
+// selection, the boxes so far). The second, its lines marked "measured:", is what the machine
+// adds and differs from run to run: the time of each kind, the time outside every event and the
+// wall time, which the times above it add up to, and the heap's peak. No verdict reads a time.
+// The heap's figure differs a little from run to run (10.735 to 10.742 MiB in five runs of the
+// gate's count, two of them sharing one core; 25.5 and 25.6 MiB for 100,000 events of seed 7,
+// alone and sharing one core), through what the event loop allocates on its own time between
+// the actions; the heap rule's verdict could only differ for a run whose peak comes that close
+// to its bound (64 MiB).
+// SPARBUCH_MONKEY_TRACE=FILE writes the state after each event as one line of FILE, to find
+// where two runs part. It runs on the offscreen platform unless QT_QPA_PLATFORM names another,
+// and lifts QtTest's warning limit, so the summary shows at any length of run.
 //
 // Settings (environment, or arguments before the QtTest ones): SPARBUCH_MONKEY_SEED / -seed N,
 // SPARBUCH_MONKEY_EVENTS / -events N, SPARBUCH_MONKEY_SHRINK / -shrink N (trials, 0: none),
-// SPARBUCH_MONKEY_HEAP_MIB / -heap-mib N.
+// SPARBUCH_MONKEY_HEAP_MIB / -heap-mib N, SPARBUCH_MONKEY_TRACE (a file).
 //
 // The savings form's own close (its close button, Alt+S, S on a control that takes no text, its
 // close box) ends the program and so ends every later modal loop; the monkey leaves it out.
 
+#include <QAbstractEventDispatcher>
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QtTest>
 #include <algorithm>
 #include <cstdint>
@@ -91,11 +112,27 @@ bool IsTerm(const QString& text) {
     return integer.match(text).hasMatch() && text.toInt() <= 500;
 }
 
+// FNV-1a: a digest whose value is fixed by its definition, the same on every machine.
+std::uint64_t Fnv(const QByteArray& bytes, std::uint64_t hash = 0xCBF29CE484222325ull) {
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return hash;
+}
+
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b) {
     std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     return h ^ (h >> 12);
+}
+
+// A click decoded from b: the point within a control of the given size, and whether it is a
+// double-click.
+bool DecodeClick(std::uint32_t b, QSize size, QPoint* at) {
+    *at = QPoint(
+        static_cast<int>(b % static_cast<std::uint32_t>(std::max(1, size.width()))),
+        static_cast<int>((b >> 12) % static_cast<std::uint32_t>(std::max(1, size.height()))));
+    return (b >> 24) % 10 == 0;
 }
 
 // Keys for the characters the monkey types.
@@ -161,6 +198,10 @@ public:
     int countPerKind[MonkeyEvent::Wait + 1] = {};
     int boxesAnswered = 0;
     int dialogOpenings = 0;
+    // The state after every event, folded in order; two runs that did the same have the same.
+    std::uint64_t digest = Fnv({});
+    // When set, each event's state is written to it as one line, to find where two runs part.
+    QIODevice* trace = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -268,12 +309,44 @@ private:
             current_ = i; // the rate dialog's events ran inside this one
             if (check.isEmpty())
                 Check(e);
+            Record(i, e);
             Charge();
             running_.pop_back();
             ++countPerKind[e.kind];
         }
         if (inside && dialog && DialogOpen())
             forms_->rate->Close();
+    }
+
+    // Folds what the event left behind into the run's digest: the texts, the focus, the caret
+    // and selection, the boxes and dialog openings so far.
+    void Record(int i, const MonkeyEvent& e) {
+        const TSparbuch& s = *forms_->savings;
+        QString line = QStringLiteral("%1 %2 b%3 d%4 r%5 c%6 t%7 ")
+                           .arg(i)
+                           .arg(int(e.kind))
+                           .arg(boxesAnswered)
+                           .arg(dialogOpenings)
+                           .arg(s.RGBerechnung->ItemIndex())
+                           .arg(s.RGWaehrung->ItemIndex())
+                           .arg(s.SEdLaufzeit->Text());
+        QWidget* focus = Focused();
+        line += Name(focus);
+        if (const auto* edit = qobject_cast<const QLineEdit*>(focus))
+            line += QStringLiteral(" @%1 s%2+%3")
+                        .arg(edit->cursorPosition())
+                        .arg(edit->selectionStart())
+                        .arg(edit->selectedText().size());
+        for (const QString& text :
+             {s.EdAnfangskapital->Text(), s.EdZinssatz->Text(), s.EdEndkapital->Text(),
+              forms_->rate->EdEingabeWechselkurs->Text()})
+            line += QStringLiteral(" %1:%2")
+                        .arg(text.size())
+                        .arg(Fnv(text.toUtf8()), 16, 16, QLatin1Char('0'));
+        line += QLatin1Char(' ') + check;
+        digest = Fnv(line.toUtf8(), digest);
+        if (trace)
+            trace->write(line.toUtf8() + '\n');
     }
 
     void Note(const QString& what) {
@@ -311,8 +384,35 @@ private:
             QCoreApplication::processEvents();
     }
 
+    // A line edit takes a press within the double-click interval after a double-click as a
+    // triple click, timed with a timer of its own. The monkey's actions come one after the other
+    // as separate gestures (QtTest's mouse clock, too, puts more than the interval after every
+    // release), so the interval has always run out when the next action starts, however fast
+    // the machine got there. The edit's timer is known by its interval; the only other timer
+    // an edit runs on itself is the drag timer (the press in a selection), whose timeout starts
+    // a drag: where the two intervals are alike (not on the offscreen platform), nothing ends.
+    void EndTripleClickIntervals() {
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (interval == QGuiApplication::styleHints()->startDragTime())
+            return;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            if (!edit)
+                continue;
+            for (const QAbstractEventDispatcher::TimerInfo& timer :
+                 dispatcher->registeredTimers(edit)) {
+                if (timer.interval != interval)
+                    continue;
+                QTimerEvent expired(timer.timerId);
+                QCoreApplication::sendEvent(edit, &expired);
+            }
+        }
+    }
+
     void Execute(const MonkeyEvent& e) {
         TForm* form = ActiveForm();
+        EndTripleClickIntervals();
         Activate(form);
         QWindow* window = form->windowHandle();
         const bool onSavings = form == forms_->savings.get();
@@ -412,11 +512,8 @@ private:
             const QList<QWidget*> targets = Targets(onSavings);
             QWidget* target = targets.at(
                 static_cast<qsizetype>(e.a % static_cast<std::uint32_t>(targets.size())));
-            const QPoint at(
-                static_cast<int>(e.b % static_cast<std::uint32_t>(std::max(1, target->width()))),
-                static_cast<int>((e.b >> 12) %
-                                 static_cast<std::uint32_t>(std::max(1, target->height()))));
-            const bool twice = (e.b >> 24) % 10 == 0;
+            QPoint at;
+            const bool twice = DecodeClick(e.b, target->size(), &at);
             Note(QStringLiteral("%1 %2 at %3,%4")
                      .arg(twice ? QStringLiteral("double-click") : QStringLiteral("click"),
                           Name(target))
@@ -707,6 +804,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void randomActionsKeepTheRules();
+    void clickAfterDoubleClickIsNoTripleClick();
     void shrinkKeepsTheFailingCheck();
 };
 
@@ -722,24 +820,36 @@ void TestMonkey::cleanupTestCase() {
 void TestMonkey::randomActionsKeepTheRules() {
     const std::vector<MonkeyEvent> events = MakeMonkeyEvents(g_settings.seed, g_settings.events);
     Monkey monkey(events, false);
+    QFile traceFile(qEnvironmentVariable("SPARBUCH_MONKEY_TRACE"));
+    if (!traceFile.fileName().isEmpty()) {
+        QVERIFY2(traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate),
+                 qPrintable(traceFile.fileName()));
+        monkey.trace = &traceFile;
+    }
     const bool passed = monkey.Run();
     const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
     int ran = 0;
     for (const int count : monkey.countPerKind)
         ran += count;
-    qInfo("monkey: seed %llu, %d events in %.1f s, %d boxes answered, %d rate dialog openings, "
-          "heap peak %.1f MiB above the start",
-          static_cast<unsigned long long>(g_settings.seed), ran, ms(monkey.wallNs) / 1000.0,
-          monkey.boxesAnswered, monkey.dialogOpenings, monkey.peakHeapMiB);
-    // The lines below add up to the last one.
+    // What the seed fixes: the same on every run of it.
+    qInfo("monkey: seed %llu, %d events, %d boxes answered, %d rate dialog openings, "
+          "state digest %016llx",
+          static_cast<unsigned long long>(g_settings.seed), ran, monkey.boxesAnswered,
+          monkey.dialogOpenings, static_cast<unsigned long long>(monkey.digest));
     static const char* const kinds[] = {"character",  "editing key",   "Alt+letter",
                                         "Ctrl+key",   "paste",         "click",
                                         "arrow hold", "close request", "wait"};
     for (int k = 0; k <= MonkeyEvent::Wait; ++k)
-        qInfo("monkey: %-13s %7d events, %10.1f ms", kinds[k], monkey.countPerKind[k],
-              ms(monkey.nsPerKind[k]));
-    qInfo("monkey: %-13s %7s         %10.1f ms", "no event", "", ms(monkey.outsideEventsNs));
-    qInfo("monkey: %-13s %7d events, %10.1f ms", "wall time", ran, ms(monkey.wallNs));
+        qInfo("monkey: %-13s %7d events", kinds[k], monkey.countPerKind[k]);
+    // What the machine adds, different on every run: the times, which add up to the wall time,
+    // and the heap, whose figure moves a little with what the event loop allocates on its own
+    // time.
+    qInfo("monkey: measured: %.1f s, heap peak %.1f MiB above the start",
+          ms(monkey.wallNs) / 1000.0, monkey.peakHeapMiB);
+    for (int k = 0; k <= MonkeyEvent::Wait; ++k)
+        qInfo("monkey: measured: %-13s %10.1f ms", kinds[k], ms(monkey.nsPerKind[k]));
+    qInfo("monkey: measured: %-13s %10.1f ms", "no event", ms(monkey.outsideEventsNs));
+    qInfo("monkey: measured: %-13s %10.1f ms", "wall time", ms(monkey.wallNs));
     if (passed)
         return;
 
@@ -770,6 +880,52 @@ void TestMonkey::randomActionsKeepTheRules() {
                          .arg(monkey.failedAt + 1)
                          .arg(check, monkey.message)
                          .arg(g_settings.events)));
+}
+
+namespace {
+
+// The b of a Click event at `at` of a control of the given size, once or twice.
+std::uint32_t ClickCode(QSize size, QPoint at, bool twice) {
+    for (std::uint64_t b = static_cast<std::uint64_t>(at.x()); b <= 0xFFFFFFFFu;
+         b += static_cast<std::uint64_t>(std::max(1, size.width()))) {
+        QPoint decoded;
+        const bool decodedTwice = DecodeClick(static_cast<std::uint32_t>(b), size, &decoded);
+        if (decoded == at && decodedTwice == twice)
+            return static_cast<std::uint32_t>(b);
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestMonkey::clickAfterDoubleClickIsNoTripleClick() {
+    // Whether a click counts as a triple click follows from the actions before it alone, not
+    // from how long the machine took for them: a click on the spot of a double-click, as the
+    // action after it, is a click of its own and leaves no selection.
+    QSize size;
+    {
+        Forms forms;
+        size = forms.savings->EdZinssatz->size();
+    }
+    const QPoint at(3, size.height() / 2);
+    const MonkeyEvent click{MonkeyEvent::Click, 1, ClickCode(size, at, false)}; // EdZinssatz
+    const MonkeyEvent doubleClick{MonkeyEvent::Click, 1, ClickCode(size, at, true)};
+    const MonkeyEvent paste{MonkeyEvent::Paste, 5, 1}; // "1234,56" over the whole text
+    Monkey monkey({click, paste, doubleClick, click}, false);
+    QBuffer trace;
+    trace.open(QIODevice::WriteOnly);
+    monkey.trace = &trace;
+    QVERIFY2(monkey.Run(), qPrintable(monkey.check + QStringLiteral(": ") + monkey.message));
+    const QStringList lines =
+        QString::fromUtf8(trace.data()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    static const QRegularExpression caret(QStringLiteral(" EdZinssatz @(\\d+) s-?\\d+\\+(\\d+) "));
+    const QRegularExpressionMatch match = caret.match(lines.last());
+    QVERIFY2(match.hasMatch(), qPrintable(lines.last()));
+    QVERIFY2(match.captured(2) == QLatin1String("0"),
+             qPrintable(QStringLiteral("%1 characters selected after the click (the caret at "
+                                       "%2): it was taken as a triple click")
+                            .arg(match.captured(2), match.captured(1))));
 }
 
 void TestMonkey::shrinkKeepsTheFailingCheck() {
@@ -836,6 +992,9 @@ int main(int argc, char** argv) {
     g_settings.shrinkTrials = static_cast<int>(shrink);
     g_settings.heapMiB = static_cast<int>(heap);
 
+    // Qt's hashes iterate in an order drawn from a random seed per process; the monkey's run is
+    // fixed by its own seed alone.
+    QHashSeed::setDeterministicGlobalSeed();
     // A long run takes as long as its count asks for; CTest's timeout guards the bounded one.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
