@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <xcb/xcb.h>
 
 #include "controls/boxes/main_window.h"
+#include "controls/x11_atom.h"
 
 namespace {
 
@@ -56,17 +56,6 @@ void CreateStandIn(xcb_connection_t* connection, xcb_window_t root, std::uint32_
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, userTime, id, -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_flush(connection);
-}
-
-std::uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const std::uint32_t atom = reply->atom;
-    std::free(reply);
-    return atom;
 }
 
 std::uint32_t ReadWindowProperty(xcb_connection_t* connection, std::uint32_t window,
@@ -147,7 +136,7 @@ void DestroyedWindowFilter::Install() {
     if (!connection)
         return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::uint32_t userTimeAtom = InternAtom(connection, "_NET_WM_USER_TIME_WINDOW");
+    const std::uint32_t userTimeAtom = InternX11Atom(connection, "_NET_WM_USER_TIME_WINDOW");
     installed = new DestroyedWindowFilter(
         [connection, root](std::uint32_t id, std::uint32_t userTime) {
             CreateStandIn(connection, root, id, userTime);

@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
+
+#include "controls/x11_atom.h"
 
 namespace {
 QPointer<QWidget> g_givenBack;
@@ -21,21 +21,16 @@ void RequestActivationOnX11(QWindow* window) {
     xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return;
-    static const char kName[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kName)), kName),
-        nullptr);
-    if (!reply)
+    const std::uint32_t activeWindow = InternX11Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (activeWindow == XCB_ATOM_NONE)
         return;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = reply->atom;
+    event.type = activeWindow;
     event.data.data32[0] = 1; // from an application
     event.data.data32[1] = XCB_CURRENT_TIME;
-    std::free(reply);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,

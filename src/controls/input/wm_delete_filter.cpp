@@ -5,24 +5,9 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
-namespace {
-
-std::uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const std::uint32_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
+#include "controls/x11_atom.h"
 
 WmDeleteFilter::WmDeleteFilter(std::uint32_t wmProtocols, std::uint32_t wmDeleteWindow,
                                MainWindow mainWindow, CloseAction close)
@@ -59,8 +44,8 @@ void WmDeleteFilter::Install(MainWindow mainWindow, CloseAction close) {
     xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return;
-    installed = new WmDeleteFilter(InternAtom(connection, "WM_PROTOCOLS"),
-                                   InternAtom(connection, "WM_DELETE_WINDOW"),
+    installed = new WmDeleteFilter(InternX11Atom(connection, "WM_PROTOCOLS"),
+                                   InternX11Atom(connection, "WM_DELETE_WINDOW"),
                                    std::move(mainWindow), std::move(close));
     QCoreApplication::instance()->installNativeEventFilter(installed);
 }
