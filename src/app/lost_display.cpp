@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "controls/x11_connection.h"
 #include "texts/user_texts.h"
 
 namespace {
@@ -66,8 +67,7 @@ void EndForLostDisplay(const std::string& title, const char* cause) {
 }
 
 LostDisplayWatch::LostDisplayWatch(QWidget* mainForm, const std::string& title) {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* const connection = X11Connection();
     if (!connection || !mainForm || g_filter)
         return;
     g_title = title;

@@ -84,22 +84,12 @@ def savings(ctx):
 
 
 def tick_compound(ctx):
-    form = ctx.form
-    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
-    form.program.key("Tab")
-    form.wait_focus(box, "the check box")
-    form.program.key("space")
-    form.wait(lambda: box.checked, "Space did not tick the check box")
-    form.wait_for("Endkapital", "1628,89")
+    savings_form.tick_compound(ctx.form)
 
 
 def minus_rate(ctx):
     form = ctx.form
-    form.program.key("shift+Tab")
-    form.wait_focus(form.field("Laufzeit"), "the term field")
-    form.program.key("shift+Tab")
-    form.wait_focus(form.field("Zinssatz"), "the rate field")
-    form.program.type_text("-")
+    savings_form.type_into_rate_from_compound(form, "-")
     ctx.box = form.wait_window(TITLE)
     window = message_window(form, CONVERT_ERROR)
     expect_equal(window.name, TITLE, "title of the box")

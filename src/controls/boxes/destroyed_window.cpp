@@ -11,7 +11,7 @@
 #include <xcb/xcb.h>
 
 #include "controls/boxes/main_window.h"
-#include "controls/x11_atom.h"
+#include "controls/x11_connection.h"
 
 namespace {
 
@@ -129,10 +129,7 @@ bool DestroyedWindowFilter::nativeEventFilter(const QByteArray& eventType, void*
 void DestroyedWindowFilter::Install() {
     // Lives as long as the process: it must not go away while Qt may still call it.
     static DestroyedWindowFilter* installed = nullptr;
-    if (installed || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* const connection = installed ? nullptr : X11Connection();
     if (!connection)
         return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <xcb/xcb.h>
 
-#include "controls/x11_atom.h"
+#include "controls/x11_connection.h"
 
 namespace {
 QPointer<QWidget> g_givenBack;
@@ -17,8 +17,7 @@ QPointer<QWidget> g_givenBack;
 // and of weston), and a window manager that does not move the focus back on its own when a
 // transient window closes then leaves the keyboard with the closed box.
 void RequestActivationOnX11(QWindow* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* const connection = X11Connection();
     if (!connection)
         return;
     const std::uint32_t activeWindow = InternX11Atom(connection, "_NET_ACTIVE_WINDOW");

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "controls/x11_atom.h"
+#include "controls/x11_connection.h"
 
 WmDeleteFilter::WmDeleteFilter(std::uint32_t wmProtocols, std::uint32_t wmDeleteWindow,
                                MainWindow mainWindow, CloseAction close)
@@ -38,10 +38,7 @@ bool WmDeleteFilter::nativeEventFilter(const QByteArray& eventType, void* messag
 void WmDeleteFilter::Install(MainWindow mainWindow, CloseAction close) {
     // Lives as long as the process: it must not go away while Qt may still call it.
     static WmDeleteFilter* installed = nullptr;
-    if (installed || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* const connection = installed ? nullptr : X11Connection();
     if (!connection)
         return;
     installed = new WmDeleteFilter(InternX11Atom(connection, "WM_PROTOCOLS"),

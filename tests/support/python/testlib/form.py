@@ -209,3 +209,21 @@ def enter_savings(form):
     form.wait_for("Laufzeit", "10")
     expect_equal(form.text("Endkapital"), "1500", "Endkapital")
 
+
+def tick_compound(form):
+    """From the term field: Tab to "inkl. Zinseszins", Space ticks it (1000, 5 %, 10 years)."""
+    box = form.control(Role.CHECK_BOX, "inkl. Zinseszins")
+    form.program.key("Tab")
+    form.wait_focus(box, "the check box")
+    form.program.key("space")
+    form.wait(lambda: box.checked, "Space did not tick the check box")
+    form.wait_for("Endkapital", "1628,89")
+
+
+def type_into_rate_from_compound(form, text):
+    """From "inkl. Zinseszins": Shift+Tab twice to the rate field, then the text typed."""
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Laufzeit"), "the term field")
+    form.program.key("shift+Tab")
+    form.wait_focus(form.field("Zinssatz"), "the rate field")
+    form.program.type_text(text)

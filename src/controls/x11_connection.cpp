@@ -1,7 +1,15 @@
-#include "controls/x11_atom.h"
+#include "controls/x11_connection.h"
 
+#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
+
+xcb_connection_t* X11Connection() {
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 std::uint32_t InternX11Atom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
