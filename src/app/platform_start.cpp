@@ -99,8 +99,9 @@ std::string AsPrinted(const std::string& category, const QString& text) {
     return category + ": " + message;
 }
 
+// Each reason without its closing full stop: they are joined with "; " and the line ends with one.
 void AddReason(std::vector<std::string>& reasons, std::string reason) {
-    const std::string::size_type end = reason.find_last_not_of(" \t\r");
+    const std::string::size_type end = reason.find_last_not_of(" \t\r.");
     reason.erase(end == std::string::npos ? 0 : end + 1);
     const std::string::size_type start = reason.find_first_not_of(" \t");
     reason.erase(0, start == std::string::npos ? reason.size() : start);
@@ -112,8 +113,17 @@ void AddReason(std::vector<std::string>& reasons, std::string reason) {
     reasons.push_back(reason);
 }
 
+// Qt's closing words when no platform plugin could be loaded at all ("This application failed to
+// start because no Qt platform plugin could be initialized. ..."): they add nothing to the warnings
+// that name the plugin and why it failed.
+bool GeneralPluginFailure(const QString& text) {
+    return text.startsWith(QLatin1String("This application failed to start because"));
+}
+
 // What was reported, in order: each line standard error received (the X library writes a refusing
-// server's reason there), then Qt's warnings; Qt's final message only when nothing else was said.
+// server's reason there), then Qt's warnings, then Qt's final message, which is the reason of a
+// plugin that gives up (eglfs: "Could not find DRM device!") also when a warning that is none came
+// before it; Qt's general closing words only when nothing else was said.
 std::string Reasons(const std::string& received, const HeldMessage* fatal) {
     std::vector<std::string> reasons;
     std::string::size_type at = 0;
@@ -125,7 +135,7 @@ std::string Reasons(const std::string& received, const HeldMessage* fatal) {
     for (const HeldMessage& message : Held())
         if (message.type == QtWarningMsg || message.type == QtCriticalMsg)
             AddReason(reasons, AsPrinted(message.category, message.text));
-    if (reasons.empty() && fatal)
+    if (fatal && (reasons.empty() || !GeneralPluginFailure(fatal->text)))
         AddReason(reasons, AsPrinted(fatal->category, fatal->text));
     std::string joined;
     for (const std::string& reason : reasons)
