@@ -10,9 +10,9 @@
 // the settings that chose the display (PlatformArgumentText for the user's -platform, otherwise
 // NoDisplayText) and gives the reasons reported (what standard error received, then Qt's
 // warnings, each as Qt would have printed it, then Qt's final message, its general closing words
-// for a plugin that could not be loaded only when nothing else was said), and ends with exit code 1, like every other start-up failure. Once the main window is
-// shown, Release passes on what was kept: first what standard error received, then the held
-// messages as Qt would have printed them.
+// for a plugin that could not be loaded only when nothing else was said), and ends with exit code
+// 1, like every other start-up failure. Once the main window is shown, Release passes on what was
+// kept: first what standard error received, then the held messages as Qt would have printed them.
 
 #include <QByteArray>
 #include <QString>
