@@ -121,8 +121,8 @@ bool DestroyedWindowFilter::nativeEventFilter(const QByteArray& eventType, void*
         StandInIds().insert(userTime);
     // Outside the platform's event handling: the close may run a good deal of widget code.
     const QPointer<QWidget> target(window);
-    QMetaObject::invokeMethod(
-        window, [target] { CloseDestroyed(target); }, Qt::QueuedConnection);
+    const auto close = [target] { CloseDestroyed(target); };
+    QMetaObject::invokeMethod(window, close, Qt::QueuedConnection);
     return false;
 }
 
