@@ -112,7 +112,7 @@ void TestDestroyedWindow::modalFormEndsCancelledAndShowsAnew() {
         passedOn = !filter_.nativeEventFilter(kXcb, &event, nullptr);
         // The close follows right after, outside the platform's event handling.
         QCOMPARE(f.later.ModalResult(), int(mrNone));
-        QTRY_COMPARE(f.later.ModalResult(), int(mrCancel));
+        QVERIFY(QTest::qWaitFor([&] { return f.later.ModalResult() == int(mrCancel); }));
     });
     QCOMPARE(f.later.ShowModal(), mrCancel);
     QVERIFY(passedOn);
@@ -155,7 +155,7 @@ void TestDestroyedWindow::boxAnsweredAsByItsCloseBox() {
         destroyed = IdOf(*box);
         auto event = DestroyNotify(destroyed);
         QVERIFY(!filter_.nativeEventFilter(kXcb, &event, nullptr));
-        QTRY_VERIFY(!box->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !box->isVisible(); }));
     });
     const int result = ShowModalBox([&](QScreen* screen) -> std::unique_ptr<QDialog> {
         if (!messageBox)
@@ -189,7 +189,7 @@ void TestDestroyedWindow::hiddenFormGetsANewWindow() {
     QVERIFY(!filter_.nativeEventFilter(kXcb, &event, nullptr));
     QCOMPARE(standIns_, QList<std::uint32_t>{destroyed});
     // Given up right after; the close of a hidden form is no close at all.
-    QTRY_COMPARE(f.later.internalWinId(), WId(0));
+    QVERIFY(QTest::qWaitFor([&] { return f.later.internalWinId() == WId(0); }));
     QVERIFY(!f.later.isVisible());
     QVERIFY(f.main.isVisible());
 }
@@ -287,7 +287,7 @@ void TestDestroyedWindow::userTimeWindowGetsAStandInToo() {
     QCOMPARE(userTimeStandIns_, QList<std::uint32_t>{userTime});
     auto error = Error(XCB_WINDOW, userTime);
     QVERIFY(filter_.nativeEventFilter(kXcb, &error, nullptr));
-    QTRY_COMPARE(f.later.internalWinId(), WId(0));
+    QVERIFY(QTest::qWaitFor([&] { return f.later.internalWinId() == WId(0); }));
 
     // The main window's user-time window was named, then its name deleted: a later form that
     // names none gets no user-time stand-in.
@@ -298,7 +298,7 @@ void TestDestroyedWindow::userTimeWindowGetsAStandInToo() {
     QCOMPARE(userTimeStandIns_, (QList<std::uint32_t>{userTime, 0}));
     auto strangerError = Error(XCB_WINDOW, stranger + kUserTimeOffset);
     QVERIFY(!filter_.nativeEventFilter(kXcb, &strangerError, nullptr));
-    QTRY_COMPARE(f.later.internalWinId(), WId(0));
+    QVERIFY(QTest::qWaitFor([&] { return f.later.internalWinId() == WId(0); }));
 }
 
 QTEST_MAIN(TestDestroyedWindow)

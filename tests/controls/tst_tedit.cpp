@@ -723,7 +723,7 @@ void TestTEdit::longTextLooksAsQtPaintsIt() {
     f.a->hide();
     plain->show();
     plain->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(plain->hasFocus());
+    QVERIFY(QTest::qWaitFor([&] { return plain->hasFocus(); }));
     if (selectAll)
         plain->selectAll();
     const QList<QImage> qt = Pictures(plain, 2); // caret shown and hidden
@@ -734,7 +734,7 @@ void TestTEdit::longTextLooksAsQtPaintsIt() {
     // First another long text, until both of its phases are kept; then the one compared.
     f.a->SetText(LongText("Zz", 50000));
     f.a->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(f.a->hasFocus());
+    QVERIFY(QTest::qWaitFor([&] { return f.a->hasFocus(); }));
     QCOMPARE(Pictures(f.a, 2).size(), 2);
     f.a->SetText(text);
     if (selectAll)
