@@ -80,9 +80,11 @@ xwayland {xwayland}
 """
 # The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels. An object is
 # written interface@id by libwayland up to 1.22 (Debian 12) and interface#id from 1.23 on
-# (Debian 13).
+# (Debian 13). A line starts with the time: milliseconds ([1234567.890]) up to 1.23, the time of
+# day ([21:50:12.123456]) in 1.26 (Debian unstable), which may add the thread (TID#n) and the
+# event queue ({name}) after it.
 _ID = r"[@#]\d+"
-_LINE = r"^\[\s*[\d.]+\]\s+"
+_LINE = r"^\[\s*[\d.:]+\]\s+(?:TID#\d+\s+)?(?:\{[^}]*\}\s+)?"
 _MADE = re.compile(_LINE + rf"(xdg_surface{_ID})\.get_toplevel\(new id (xdg_toplevel{_ID})\)")
 _XDG_SURFACE = re.compile(_LINE + rf"xdg_wm_base{_ID}\.get_xdg_surface\("
                           rf"new id (xdg_surface{_ID}), (wl_surface{_ID})\)")
