@@ -14,11 +14,16 @@ void DropNoise(QtMsgType type, const QMessageLogContext& context, const QString&
 } // namespace
 
 bool IsQtNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtWarningMsg || !context.category)
+        return false;
     // The bridge streams the method's name and the object's path, each in quotes.
-    return type == QtWarningMsg && context.category &&
-           std::strcmp(context.category, "qt.accessibility.atspi") == 0 &&
-           text.startsWith(QLatin1String(
-               R"(AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress")"));
+    if (std::strcmp(context.category, "qt.accessibility.atspi") == 0)
+        return text.startsWith(QLatin1String(
+            R"(AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress")"));
+    if (std::strcmp(context.category, "qt.qpa.wayland") == 0)
+        return text.startsWith(
+            QLatin1String("wl_output.name received after output has been initialized"));
+    return false;
 }
 
 void DropQtNoise() {

@@ -16,6 +16,10 @@ const char* const kAtspi = "qt.accessibility.atspi";
 const QString kBusAddressAsked = QStringLiteral(
     R"(AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress" "/org/a11y/atspi/accessible/root")");
 
+const QString kOutputNamedAgain = QStringLiteral(
+    "wl_output.name received after output has been initialized, this is most likely a bug in "
+    "the compositor");
+
 } // namespace
 
 class TestQtNoise : public QObject {
@@ -39,7 +43,17 @@ void TestQtNoise::noise_data() {
         << warning << kAtspi
         << R"(AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress" "/x")"
         << true;
+    // The compositor naming a screen again, as Qt 6.11 reports it.
+    QTest::newRow("wayland warning, wl_output.name again -> noise")
+        << warning << "qt.qpa.wayland" << kOutputNamedAgain << true;
     // Everything else is said.
+    QTest::newRow("wayland warning, another text -> said")
+        << warning << "qt.qpa.wayland"
+        << "Creating a fake screen in order for Qt not to crash" << false;
+    QTest::newRow("wayland critical, wl_output.name again -> said")
+        << int(QtCriticalMsg) << "qt.qpa.wayland" << kOutputNamedAgain << false;
+    QTest::newRow("wl_output.name again in another category -> said")
+        << warning << kAtspi << kOutputNamedAgain << false;
     QTest::newRow("atspi warning, another method -> said")
         << warning << kAtspi
         << R"(AtSpiAdaptor::applicationInterface does not implement "GetSomething" "/org/a11y/atspi/accessible/root")"
@@ -78,6 +92,8 @@ void TestQtNoise::filterDropsNoiseAndPassesTheRest() {
     g_passed.clear();
     QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, kAtspi).warning().noquote() << kBusAddressAsked;
     QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, kAtspi).warning("Bridge said %d", 1);
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "qt.qpa.wayland").warning().noquote()
+        << kOutputNamedAgain;
     QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "qt.qpa.xcb").warning("xcb said");
     const QStringList passed = g_passed;
     qInstallMessageHandler(before);
