@@ -5,10 +5,23 @@
 
 #include "controls/tform.h"
 
+namespace {
+
+// The name of a window: the accessible name given to it, else its caption.
+QString WindowName(const QWidget* window) {
+    return window->accessibleName().isEmpty() ? window->windowTitle() : window->accessibleName();
+}
+
+} // namespace
+
 FormAccessible::FormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
 
 TForm* FormAccessible::Form() const {
     return static_cast<TForm*>(widget());
+}
+
+QString FormAccessible::text(QAccessible::Text t) const {
+    return t == QAccessible::Name ? WindowName(Form()) : QAccessibleWidget::text(t);
 }
 
 QAccessible::Role FormAccessible::role() const {
@@ -28,13 +41,15 @@ QString DialogAccessible::text(QAccessible::Text t) const {
     if (auto* box = qobject_cast<QMessageBox*>(widget())) {
         switch (t) {
         case QAccessible::Name:
-            return box->windowTitle().isEmpty() ? box->text() : box->windowTitle();
+            return WindowName(box).isEmpty() ? box->text() : WindowName(box);
         case QAccessible::Value:
         case QAccessible::Description:
             return box->text();
         default:
             break;
         }
+    } else if (t == QAccessible::Name) {
+        return WindowName(widget());
     } else if (t == QAccessible::Description) {
         // A dialog's message is the text of its labels that name no field.
         QStringList message;

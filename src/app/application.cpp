@@ -19,6 +19,7 @@
 #include "app/lost_display.h"
 #include "app/platform_choice.h"
 #include "app/platform_start.h"
+#include "app/qt_noise.h"
 #include "app/title.h"
 #include "calc/amount_text.h"
 #include "controls/boxes/destroyed_window.h"
@@ -125,6 +126,8 @@ int RunApplication(int& argc, char** argv, const std::vector<FormFactory>& forms
             NetworkInputPluginText(startTitle.toStdString(), listeningInput.toStdString()).c_str());
         return 1;
     }
+    // Qt's messages that tell the user nothing are dropped for the whole run.
+    DropQtNoise();
     // No display to open, or a platform plugin that gives up at the first window, ends the start
     // with exit code 1 and one line on standard error, until the main window is shown.
     // The user's own -platform: the program's choice for a Wayland session is never named.

@@ -13,10 +13,13 @@ bool WaylandSession() {
            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
-// Qt's wayland platform plugins: libqwayland-generic.so, libqwayland-egl.so.
+// Qt's wayland platform plugins: libqwayland-generic.so and libqwayland-egl.so from the
+// qtwayland module (Qt 6.4 of Debian 12, 6.8 of Debian 13), one libqwayland.so where the Wayland
+// client is part of qtbase (Qt 6.11 of Debian unstable).
 bool WaylandPluginIn(const QString& platformsFolder) {
     return !QDir(platformsFolder)
-                .entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files)
+                .entryList({QStringLiteral("libqwayland.so"), QStringLiteral("libqwayland-*.so")},
+                           QDir::Files)
                 .isEmpty();
 }
 

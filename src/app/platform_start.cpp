@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/qt_noise.h"
 #include "texts/user_texts.h"
 
 namespace {
@@ -160,6 +161,9 @@ std::string Reasons(const std::string& received, const HeldMessage* fatal) {
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Noise is no reason of a failed start either.
+    if (IsQtNoise(type, context, text))
+        return;
     HeldMessage message{type,
                         context.file ? context.file : "",
                         context.line,

@@ -260,16 +260,23 @@ void TestAccessible::formRolesAndModalState() {
     QAccessibleInterface* second = QAccessible::queryAccessibleInterface(&dialog);
     QCOMPARE(second->role(), QAccessible::Dialog);
     QVERIFY(!second->state().modal);
+    // Each window is named by its caption before it is shown, while it is and after.
+    QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Wechselkurs"));
     bool modalWhileShown = false;
+    QString nameWhileShown;
     Watchdog().Expect([&](QWidget*) {
         modalWhileShown = second->state().modal;
+        nameWhileShown = second->text(QAccessible::Name);
         dialog.Close();
     });
     f.form.show();
     QVERIFY(WaitUntilActive(&f.form));
+    QCOMPARE(main->text(QAccessible::Name), QStringLiteral("Sparbuch"));
     dialog.ShowModal();
     QVERIFY(modalWhileShown);
+    QCOMPARE(nameWhileShown, QStringLiteral("Wechselkurs"));
     QVERIFY(!second->state().modal);
+    QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Wechselkurs"));
 }
 
 void TestAccessible::boxesAreModalDialogs_data() {
@@ -302,20 +309,24 @@ void TestAccessible::boxesAreModalDialogs() {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog.get());
     QCOMPARE(window->role(), messageBox ? QAccessible::AlertMessage : QAccessible::Dialog);
     QVERIFY(!window->state().modal); // not shown
+    const QString caption = messageBox ? QStringLiteral("Sparbuch") : QStringLiteral("Fehler");
+    QCOMPARE(window->text(QAccessible::Name), caption);
     QAccessible::State shown;
     QString value;
+    QString name;
     bool buttonDefault = false;
     Watchdog().Expect([&](QWidget*) {
         shown = window->state();
         value = window->text(QAccessible::Value);
+        name = window->text(QAccessible::Name);
         buttonDefault = QAccessible::queryAccessibleInterface(button)->state().defaultButton;
         dialog->done(QDialog::Accepted);
     });
     dialog->exec();
     QVERIFY(shown.modal);
     QVERIFY(buttonDefault);
-    QCOMPARE(window->text(QAccessible::Name),
-             messageBox ? QStringLiteral("Sparbuch") : QStringLiteral("Fehler"));
+    QCOMPARE(name, caption);
+    QCOMPARE(window->text(QAccessible::Name), caption);
     if (messageBox)
         QCOMPARE(value, QStringLiteral("Ein Fehler."));
     QVERIFY(!window->state().modal);

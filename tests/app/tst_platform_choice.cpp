@@ -84,42 +84,62 @@ void TestPlatformChoice::choice_data() {
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("sessionType");
     QTest::addColumn<QString>("userPlatform");
-    QTest::addColumn<bool>("pluginInstalled");
+    QTest::addColumn<QString>("waylandPlugin");
     QTest::addColumn<QString>("expected");
     const QString unset = QStringLiteral("<unset>");
+    const QString none; // no wayland plugin in the folder
+    const QString generic = QStringLiteral("libqwayland-generic.so");
     // A Wayland session: the wayland plugin first where it is installed, else xcb alone.
     QTest::newRow("WAYLAND_DISPLAY, plugin -> wayland;xcb")
-        << "wayland-0" << unset << unset << true << "wayland;xcb";
+        << "wayland-0" << unset << unset << generic << "wayland;xcb";
     QTest::newRow("WAYLAND_DISPLAY, no plugin -> xcb")
-        << "wayland-0" << unset << unset << false << "xcb";
+        << "wayland-0" << unset << unset << none << "xcb";
     QTest::newRow("session type wayland, plugin -> wayland;xcb")
-        << unset << "wayland" << unset << true << "wayland;xcb";
+        << unset << "wayland" << unset << generic << "wayland;xcb";
     QTest::newRow("session type wayland, no plugin -> xcb")
-        << unset << "wayland" << unset << false << "xcb";
+        << unset << "wayland" << unset << none << "xcb";
+    // The plugin under each name Qt has given it: qtwayland's generic and egl plugins (Qt 6.4,
+    // 6.8), qtbase's one plugin (Qt 6.11); a file that only begins like one is none of them.
+    QTest::newRow("libqwayland-generic.so -> wayland;xcb")
+        << "wayland-0" << unset << unset << "libqwayland-generic.so"
+        << "wayland;xcb";
+    QTest::newRow("libqwayland-egl.so -> wayland;xcb")
+        << "wayland-0" << unset << unset << "libqwayland-egl.so"
+        << "wayland;xcb";
+    QTest::newRow("libqwayland.so -> wayland;xcb")
+        << "wayland-0" << unset << unset << "libqwayland.so"
+        << "wayland;xcb";
+    QTest::newRow("libqwayland.so.debug (not a plugin) -> xcb")
+        << "wayland-0" << unset << unset << "libqwayland.so.debug"
+        << "xcb";
+    QTest::newRow("libqwaylandfoo.so (not Qt's name) -> xcb")
+        << "wayland-0" << unset << unset << "libqwaylandfoo.so"
+        << "xcb";
     // Left alone: the user's choice, an X11 session, an empty WAYLAND_DISPLAY.
     QTest::newRow("user's QT_QPA_PLATFORM kept") << "wayland-0"
                                                  << "wayland"
-                                                 << "offscreen" << false << "";
-    QTest::newRow("user's empty QT_QPA_PLATFORM kept") << "wayland-0" << unset << "" << true << "";
-    QTest::newRow("X11 session -> left alone") << unset << "x11" << unset << true << "";
+                                                 << "offscreen" << none << "";
+    QTest::newRow("user's empty QT_QPA_PLATFORM kept")
+        << "wayland-0" << unset << "" << generic << "";
+    QTest::newRow("X11 session -> left alone") << unset << "x11" << unset << generic << "";
     QTest::newRow("no session type, no Wayland -> left alone")
-        << unset << unset << unset << false << "";
-    QTest::newRow("empty WAYLAND_DISPLAY -> left alone") << "" << unset << unset << true << "";
+        << unset << unset << unset << none << "";
+    QTest::newRow("empty WAYLAND_DISPLAY -> left alone") << "" << unset << unset << generic << "";
 }
 
 void TestPlatformChoice::choice() {
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, sessionType);
     QFETCH(QString, userPlatform);
-    QFETCH(bool, pluginInstalled);
+    QFETCH(QString, waylandPlugin);
     QFETCH(QString, expected);
     QTemporaryDir platforms;
     QVERIFY(platforms.isValid());
     // Qt's other platform plugins are there either way.
     QFile xcb(platforms.filePath(QStringLiteral("libqxcb.so")));
     QVERIFY(xcb.open(QIODevice::WriteOnly));
-    if (pluginInstalled) {
-        QFile wayland(platforms.filePath(QStringLiteral("libqwayland-generic.so")));
+    if (!waylandPlugin.isEmpty()) {
+        QFile wayland(platforms.filePath(waylandPlugin));
         QVERIFY(wayland.open(QIODevice::WriteOnly));
     }
     const EnvironmentGuard guard;

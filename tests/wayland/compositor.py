@@ -36,8 +36,9 @@ Contract:
   `Session.activation_requested(mark, key)` says whether one for toplevel `key` came since:
   xdg_activation_v1.activate natively, _NET_ACTIVE_WINDOW to the root window through XWayland;
   `offers_activation` is False where the compositor takes no such request (weston natively).
-- `hands_focus_back_late` (weston's XWayland) and `qt_draws_title_bars` (weston natively) name
-  what the compositor decides, for the checks that depend on it.
+- `hands_focus_back_late` (weston's XWayland), `leaves_focus_nowhere` (weston 16 natively) and
+  `qt_draws_title_bars` (weston natively) name what the compositor decides, for the checks that
+  depend on it.
 - `Session.screenshot(path)` writes a PNG of the whole screen (grim on sway; weston's window
   shows inside it).
 - `Program` offers what testlib.form's Form needs of testlib.harness.Program: `window` (the key
@@ -80,9 +81,11 @@ xwayland {xwayland}
 """
 # The lines of WAYLAND_DEBUG=server that say what a client asked of its toplevels. An object is
 # written interface@id by libwayland up to 1.22 (Debian 12) and interface#id from 1.23 on
-# (Debian 13).
+# (Debian 13). A line starts with the time: milliseconds ([1234567.890]) up to 1.23, the time of
+# day ([21:50:12.123456]) in 1.26 (Debian unstable), which may add the thread (TID#n) and the
+# event queue ({name}) after it.
 _ID = r"[@#]\d+"
-_LINE = r"^\[\s*[\d.]+\]\s+"
+_LINE = r"^\[\s*[\d.:]+\]\s+(?:TID#\d+\s+)?(?:\{[^}]*\}\s+)?"
 _MADE = re.compile(_LINE + rf"(xdg_surface{_ID})\.get_toplevel\(new id (xdg_toplevel{_ID})\)")
 _XDG_SURFACE = re.compile(_LINE + rf"xdg_wm_base{_ID}\.get_xdg_surface\("
                           rf"new id (xdg_surface{_ID}), (wl_surface{_ID})\)")
@@ -339,6 +342,14 @@ class Session:
         up the closed window's surface only about a second after it is unmapped."""
         return self.kind == "weston" and self.xwayland
 
+    @property
+    def leaves_focus_nowhere(self):
+        """True where the compositor gives the keyboard focus to no window when a dialog closes,
+        whatever the program asks, until the user picks a window: weston 16 natively (Debian
+        unstable; weston 10 and 14 give it to the window below), which takes no activation
+        request from a client either."""
+        return self.kind == "weston" and not self.xwayland and _weston_major() >= 16
+
     def taskbar_icon(self, key):
         """What a taskbar takes the icon of toplevel `key` from: natively its app id (the name of
         the desktop entry that holds the icon), through XWayland the size of the first image of
@@ -492,6 +503,15 @@ def _read_protocol(path):
             else:
                 shown[key]["parent"] = current.get(argument)
     return _Protocol(shown, app_ids, activations)
+
+
+def _weston_major():
+    """The major version of the installed weston ("weston 16.0.0" -> 16)."""
+    found = re.search(r"weston (\d+)\.", subprocess.run(
+        ["weston", "--version"], capture_output=True, text=True, timeout=SERVICE_TIMEOUT).stdout)
+    if not found:
+        raise harness.HarnessError("weston --version names no version")
+    return int(found.group(1))
 
 
 def _read(path):

@@ -26,7 +26,9 @@ a virtual keyboard and the state read through AT-SPI and from the compositor (co
 
 Where the compositor itself hands the focus back late (weston's XWayland, see
 compositor.Session.hands_focus_back_late), steps 5 and 6 wait for the savings form's activation
-before they type.
+before they type; where it gives it to no window (weston 16 natively,
+compositor.Session.leaves_focus_nowhere), they pick the savings form with weston's window
+switcher first, as a user would.
 
 SPARBUCH_E2E_SHOTS=DIR leaves a screenshot in DIR while the rate dialog and while each box is
 open (NAME-dialog.png, NAME-box.png for the compositor and way in), to look at the title bars.
@@ -160,7 +162,15 @@ def modality(ctx):
 
 def typed_at_once(ctx):
     """Waits, where the compositor hands the focus back late, until it has given the savings
-    form the focus (weston's X window manager names it in _NET_ACTIVE_WINDOW)."""
+    form the focus (weston's X window manager names it in _NET_ACTIVE_WINDOW). Where it gives
+    the focus to no window at all, the savings form is picked with the compositor's window
+    switcher, as a user would, and the program shows it as the active window before the keys
+    come: they then check that the focus widget the program gave back is the one it had."""
+    if ctx.session.leaves_focus_nowhere:
+        main = ctx.form.main_window()
+        ctx.session.focus_toplevel(TITLE)
+        ctx.form.wait(lambda: active(main), "the window switcher did not give the savings form "
+                      "the activation", ctx.seen)
     if ctx.session.hands_focus_back_late:
         form = ctx.form
         def focused():

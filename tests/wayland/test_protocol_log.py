@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The road's reading of a compositor's WAYLAND_DEBUG=server log (compositor._read_protocol),
 without a compositor: one client's session, written as libwayland 1.22 writes it (Debian 12,
-objects interface@id) and as 1.23 does (Debian 13, interface#id), gives the same facts:
+objects interface@id), as 1.23 does (Debian 13, interface#id) and as 1.26 does (Debian unstable,
+interface#id after the time of day), gives the same facts:
 
 - the toplevels still shown, each with its title, the key of its parent and its window width;
   a destroyed toplevel is gone, and the object number it leaves, reused by the next toplevel,
@@ -15,6 +16,7 @@ Usage: test_protocol_log.py
 """
 
 import os
+import re
 import sys
 import tempfile
 
@@ -56,16 +58,26 @@ EXPECTED = compositor._Protocol(
     app_ids={MAIN: "de.sparbuch.Sparbuch"},
     activations=[(14, MAIN), (23, None)])
 
-NOTATIONS = [("libwayland 1.22 (interface@id)", "@"), ("libwayland 1.23 (interface#id)", "#")]
+# (name, separator, whether the line starts with the time of day instead of milliseconds)
+NOTATIONS = [("libwayland 1.22 (interface@id)", "@", False),
+             ("libwayland 1.23 (interface#id)", "#", False),
+             ("libwayland 1.26 (the time of day)", "#", True)]
+
+
+def written(separator, time_of_day):
+    text = SESSION.format(o=separator)
+    if time_of_day:  # [1000.012] -> [21:50:10.000012]
+        text = re.sub(r"^\[1000\.0(\d\d)\]", r"[21:50:10.0000\1]", text, flags=re.MULTILINE)
+    return text
 
 
 def main():
     tally = Tally()
     with tempfile.TemporaryDirectory() as folder:
-        for name, separator in NOTATIONS:
+        for name, separator, time_of_day in NOTATIONS:
             path = os.path.join(folder, "protocol.log")
             with open(path, "w") as log:
-                log.write(SESSION.format(o=separator))
+                log.write(written(separator, time_of_day))
             read = compositor._read_protocol(path)
             for field in EXPECTED._fields:
                 tally.check(f"{name}: {field}", getattr(read, field) == getattr(EXPECTED, field),

@@ -241,16 +241,21 @@ def orca():
     facts = ("object:text-changed:insert", "Endkapital", "1000")
     orca_43 = "12:00:01.5 - EVENT MANAGER: object:text-changed:insert for [text | Endkapital]"
     orca_48 = "18:19:10.5 - EVENT MANAGER: object:text-changed:insert for [text: 'Endkapital']"
+    orca_51 = ("18:19:10.5 - EVENT MANAGER: object:text-changed:insert for "
+               "[text: 'Endkapital' (0x7f3a5c1d2e40)]")
     for release, line in [
             ("Orca 43", orca_43 + " in [application | Sparbuch] (0, 4, 1000)"),
-            ("Orca 48", orca_48 + " in Sparbuch (Qt 6.8.2) (0, 4, 1000)")]:
+            ("Orca 48", orca_48 + " in Sparbuch (Qt 6.8.2) (0, 4, 1000)"),
+            ("Orca 51", orca_51 + " in Sparbuch (Qt 6.11.2) (0, 4, 1000)")]:
         check(f"{release}: the facts of an event line", event_facts(line) == facts,
               repr(event_facts(line)))
     for what, line in [
             ("the queue's line", orca_48.replace("MANAGER: ", "MANAGER: Dequeued ") +
              " in Sparbuch (Qt 6.8.2) (0, 4, 1000) priority: 4, counter: 41"),
             ("the priority line", orca_48 +
-             " in Sparbuch (Qt 6.8.2) (0, 4, 1000) has priority level: 4")]:
+             " in Sparbuch (Qt 6.8.2) (0, 4, 1000) has priority level: 4"),
+            ("Orca 51's priority line", orca_51 +
+             " in Sparbuch (Qt 6.11.2) (0, 4, 1000) has priority level: 4")]:
         check(f"{what} of an event is no event of its own", event_facts(line) is None,
               repr(event_facts(line)))
 

@@ -25,7 +25,7 @@ import re
 import sys
 import time
 
-from testlib import harness
+from testlib import harness, orca_launcher
 from testlib.waits import wait_until
 
 STARTUP_TIMEOUT = 60.0
@@ -48,6 +48,22 @@ _SETTINGS = {
     "verbalizePunctuationStyle": 3,
 }
 
+# The same settings where Orca keeps them in GSettings (Orca 51 of Debian unstable), which reads
+# no preferences file: (schema, key, value) as Orca's settings registry names them, given to
+# orca_launcher.py as run-time values, which come before every stored setting. Orca 43 and 48
+# have no such registry and read the preferences file above.
+_GSETTINGS = [
+    ("speech", "enable", True),
+    ("speech", "speech-server-factory", "testlib.orca_text_speech"),
+    ("speech", "speak-tutorial-messages", False),
+    ("speech", "only-speak-displayed-text", False),
+    ("speech", "punctuation-level", "none"),
+    ("braille", "enabled", False),
+    ("sound", "enabled", False),
+    ("typing-echo", "key-echo", False),
+    ("typing-echo", "character-echo", False),
+]
+
 
 # Orca logs every event it receives on one line: the type, the source's role and name, the
 # application, detail1, detail2 and the data. Orca 43 writes
@@ -55,10 +71,12 @@ _SETTINGS = {
 # and Orca 48
 #   EVENT MANAGER: object:text-changed:insert for [text: 'Endkapital'] in Sparbuch (...) (0, 4,
 #   1000)
-# The facts are read out of either.
+# and Orca 51 the same with the object's id after its name ([text: 'Endkapital' (0x7f3a...)]).
+# The facts are read out of each.
 _EVENT_LINE = re.compile(
     r"EVENT MANAGER: (?P<type>[a-z-]+:\S+) for "
-    r"\[(?P<role>[^]|:]+)(?: \| (?P<name43>[^]]*)|: '(?P<name48>[^]]*)')\] in .* "
+    r"\[(?P<role>[^]|:]+)(?: \| (?P<name43>[^]]*)|: '(?P<name48>[^]]*)'(?: \(0x[0-9a-f]+\))?)\]"
+    r" in .* "
     r"\((?P<detail1>-?\d+), (?P<detail2>-?\d+), (?P<data>.*)\)$")
 
 
@@ -101,6 +119,7 @@ class ScreenReader:
         env = self._desktop.env({
             "PYTHONPATH": LIBRARY,
             "ORCA_SPEECH_LOG": self.speech_path,
+            orca_launcher.SETTINGS_VARIABLE: json.dumps(_GSETTINGS),
             "AT_SPI_BUS_ADDRESS": self._desktop.a11y_bus_address,
             "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": "en",
             "NO_AT_BRIDGE": "1",  # Orca's own GTK must not show up as an application
