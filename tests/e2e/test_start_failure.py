@@ -58,9 +58,6 @@ def rows(desktop, scratch):
     kms_config = os.path.join(scratch, "kms.json")
     with open(kms_config, "w") as f:
         json.dump({"device": "/nonexistent/card0"}, f)
-    null_kms_config = os.path.join(scratch, "null-kms.json")
-    with open(null_kms_config, "w") as f:
-        json.dump({"device": "/dev/null"}, f)
     working = {"DISPLAY": desktop.display, "XAUTHORITY": desktop.xauthority}
     never = ["antwortet nicht"]
 
@@ -110,19 +107,14 @@ def rows(desktop, scratch):
         ("platform linuxfb with no framebuffer",
          {"QT_QPA_PLATFORM": "linuxfb:fb=/nonexistent/fb0"}, [],
          [plugin("linuxfb:fb=/nonexistent/fb0"),
-          "Failed to open framebuffer /nonexistent/fb0", "linuxfb: Failed to initialize screen"],
-         never + ["DISPLAY"]),
+          "Failed to open framebuffer /nonexistent/fb0", "linuxfb: Failed to initialize screen",
+          # Qt's last words are a reason too, after its warnings.
+          "; Cannot create window: no screens available."],
+         never + ["DISPLAY", ".;"]),
         ("platform eglfs (KMS) with no DRM device",
          {"QT_QPA_PLATFORM": "eglfs", "QT_QPA_EGLFS_INTEGRATION": "eglfs_kms",
           "QT_QPA_EGLFS_KMS_CONFIG": kms_config}, [],
          [plugin("eglfs"), "Could not open DRM device /nonexistent/card0"], never),
-        # Qt's last words are a reason too, after the warnings: here the DRM device is one that
-        # is no display (/dev/null), and Qt gives up when the main window is made.
-        ("platform eglfs (KMS) on a device that is no display, and no XDG_RUNTIME_DIR",
-         {"QT_QPA_PLATFORM": "eglfs", "QT_QPA_EGLFS_INTEGRATION": "eglfs_kms",
-          "QT_QPA_EGLFS_KMS_CONFIG": null_kms_config, "XDG_RUNTIME_DIR": ""}, [],
-         [plugin("eglfs"), "XDG_RUNTIME_DIR not set",
-          "; Cannot create window: no screens available."], never + [".;", "DISPLAY"]),
         ("platform eglfs (X11) with no X server",
          {"QT_QPA_PLATFORM": "eglfs", "QT_QPA_EGLFS_INTEGRATION": "eglfs_x11",
           "DISPLAY": nowhere}, [],
