@@ -69,6 +69,11 @@ struct Forms {
         main.SetDesignedGeometry(QPoint(100, 100), QSize(300, 200), QSize(292, 177));
         later.SetDesignedGeometry(QPoint(150, 150), QSize(200, 100), QSize(192, 77));
     }
+
+    bool ShowMain() {
+        main.show();
+        return WaitUntilActive(&main);
+    }
 };
 
 } // namespace
@@ -86,6 +91,13 @@ private slots:
     void userTimeWindowGetsAStandInToo();
 
 private:
+    // The later form opened and closed by its close box, so that it keeps a native window while
+    // hidden; false when it did not end as cancelled.
+    bool ClosedOnce(Forms& f) {
+        Watchdog().Expect([&](QWidget*) { f.later.Close(); });
+        return f.later.ShowModal() == mrCancel;
+    }
+
     QList<std::uint32_t> standIns_;
     QList<std::uint32_t> userTimeStandIns_;
     // Every window names the id 1000 above its own as its user-time window.
@@ -99,8 +111,7 @@ private:
 
 void TestDestroyedWindow::modalFormEndsCancelledAndShowsAnew() {
     Forms f;
-    f.main.show();
-    QVERIFY(WaitUntilActive(&f.main));
+    QVERIFY(f.ShowMain());
     standIns_.clear();
     std::uint32_t destroyed = 0;
     bool passedOn = false;
@@ -147,8 +158,7 @@ void TestDestroyedWindow::boxAnsweredAsByItsCloseBox() {
     QFETCH(bool, messageBox);
     QFETCH(int, expected);
     Forms f;
-    f.main.show();
-    QVERIFY(WaitUntilActive(&f.main));
+    QVERIFY(f.ShowMain());
     standIns_.clear();
     std::uint32_t destroyed = 0;
     Watchdog().Expect([&](QWidget* box) {
@@ -173,11 +183,9 @@ void TestDestroyedWindow::boxAnsweredAsByItsCloseBox() {
 
 void TestDestroyedWindow::hiddenFormGetsANewWindow() {
     Forms f;
-    f.main.show();
-    QVERIFY(WaitUntilActive(&f.main));
+    QVERIFY(f.ShowMain());
     // Shown once, so it has a native window while hidden.
-    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
-    QCOMPARE(f.later.ShowModal(), mrCancel);
+    QVERIFY(ClosedOnce(f));
     const std::uint32_t destroyed = IdOf(f.later);
     QVERIFY(destroyed != 0);
     standIns_.clear();
@@ -196,8 +204,7 @@ void TestDestroyedWindow::hiddenFormGetsANewWindow() {
 
 void TestDestroyedWindow::otherWindowsAndEventsPassUntouched() {
     Forms f;
-    f.main.show();
-    QVERIFY(WaitUntilActive(&f.main));
+    QVERIFY(f.ShowMain());
     standIns_.clear();
     const std::uint32_t mainId = IdOf(f.main);
 
@@ -209,8 +216,7 @@ void TestDestroyedWindow::otherWindowsAndEventsPassUntouched() {
     otherType.response_type = XCB_UNMAP_NOTIFY;
     auto otherPlatform = DestroyNotify(mainId);
     // A DestroyNotify that a client sent with SendEvent about a form that is still there.
-    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
-    QCOMPARE(f.later.ShowModal(), mrCancel);
+    QVERIFY(ClosedOnce(f));
     auto sent = DestroyNotify(IdOf(f.later));
     sent.response_type |= 0x80;
     const QList<bool> taken = {
@@ -231,10 +237,8 @@ void TestDestroyedWindow::otherWindowsAndEventsPassUntouched() {
 
 void TestDestroyedWindow::errorsAboutTakenOverIdsAreSwallowed() {
     Forms f;
-    f.main.show();
-    QVERIFY(WaitUntilActive(&f.main));
-    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
-    QCOMPARE(f.later.ShowModal(), mrCancel);
+    QVERIFY(f.ShowMain());
+    QVERIFY(ClosedOnce(f));
     const std::uint32_t destroyed = IdOf(f.later);
     const std::uint32_t other = IdOf(f.main);
     auto before = Error(XCB_WINDOW, destroyed);
@@ -261,10 +265,8 @@ void TestDestroyedWindow::errorsAboutTakenOverIdsAreSwallowed() {
 
 void TestDestroyedWindow::userTimeWindowGetsAStandInToo() {
     Forms f;
-    f.main.show();
-    QVERIFY(WaitUntilActive(&f.main));
-    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
-    QCOMPARE(f.later.ShowModal(), mrCancel);
+    QVERIFY(f.ShowMain());
+    QVERIFY(ClosedOnce(f));
     const std::uint32_t named = IdOf(f.later);
     const std::uint32_t userTime = named + kUserTimeOffset;
 
@@ -291,8 +293,7 @@ void TestDestroyedWindow::userTimeWindowGetsAStandInToo() {
 
     // The main window's user-time window was named, then its name deleted: a later form that
     // names none gets no user-time stand-in.
-    Watchdog().Expect([&](QWidget*) { f.later.Close(); });
-    QCOMPARE(f.later.ShowModal(), mrCancel);
+    QVERIFY(ClosedOnce(f));
     auto renewed = DestroyNotify(IdOf(f.later));
     QVERIFY(!filter_.nativeEventFilter(kXcb, &renewed, nullptr));
     QCOMPARE(userTimeStandIns_, (QList<std::uint32_t>{userTime, 0}));

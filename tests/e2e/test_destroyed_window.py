@@ -143,6 +143,15 @@ def message_window(form, text):
     return form.control(Role.LABEL, text).window()
 
 
+def term_up(form, term, end_capital):
+    """The focus is back in the term field of the savings form, which takes Up: the term one
+    year longer and the end capital recalculated."""
+    form.wait_focus(form.field("Laufzeit"), "the term field")
+    form.program.key("Up")
+    form.wait_for("Laufzeit", term)
+    form.wait_for("Endkapital", end_capital)
+
+
 def savings(ctx):
     enter_savings(ctx.form)
 
@@ -166,10 +175,7 @@ def destroy_dialog(ctx):
     first = ctx.dialog
     destroy(ctx, first)
     ctx.seen = [first]  # must not come back
-    form.wait_focus(form.field("Laufzeit"), "the term field")
-    form.program.key("Up")
-    form.wait_for("Laufzeit", "11")
-    form.wait_for("Endkapital", "1550")
+    term_up(form, "11", "1550")
 
 
 def dialog_anew(ctx):
@@ -202,10 +208,7 @@ def close_dialog(ctx):
     form = ctx.form
     form.program.key("alt+s")
     form.wait_closed(ctx.dialog)
-    form.wait_focus(form.field("Laufzeit"), "the term field")
-    form.program.key("Up")
-    form.wait_for("Laufzeit", "12")
-    form.wait_for("Endkapital", "1600")
+    term_up(form, "12", "1600")
 
 
 def destroy_dialog_under_message(ctx):
@@ -222,10 +225,7 @@ def destroy_dialog_under_message(ctx):
     form.wait_focus(button, "the button Wiederholen", expected=ctx.seen)
     form.program.key("Return")
     form.wait_closed(ctx.box, expected=ctx.seen)
-    form.wait_focus(form.field("Laufzeit"), "the term field")
-    form.program.key("Up")
-    form.wait_for("Laufzeit", "13")
-    form.wait_for("Endkapital", "1650")
+    term_up(form, "13", "1650")
 
 
 RATE_DIALOG_STEPS = [
